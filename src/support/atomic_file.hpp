@@ -17,6 +17,9 @@ namespace fg {
 std::expected<void, std::string> write_file_atomic(const std::filesystem::path& path,
                                                    std::string_view bytes);
 
+// The whole content of a file; the error text names the path and the cause.
+std::expected<std::string, std::string> read_file_bytes(const std::filesystem::path& path);
+
 // A process-wide increasing number. Take it when a save is requested (on the
 // main thread, when the task is made) and hand it to write_file_ordered.
 std::uint64_t next_save_order();
