@@ -22,7 +22,8 @@ std::expected<std::filesystem::path, std::string> ocr_results_path(
 // The file's text: an object from page index to an array of boxes.
 std::expected<OcrResults, std::string> parse_ocr_results(std::string_view text);
 
-// The exact text of the file; fails only on text that is not valid UTF-8.
+// The exact text of the file, pages in ascending order. Box text that is not
+// valid UTF-8 is stored with U+FFFD in place of the bad bytes.
 std::expected<std::string, std::string> write_ocr_results(const OcrResults& results);
 
 // The stored map, or nothing when the file is missing, unreadable or invalid.

@@ -58,6 +58,8 @@ private:
     }
     std::unexpected<std::string> fail(std::string_view message) const {
         Position p = here();
+        // At the end of the text the position is that of the last character read.
+        if (at_end()) p.column -= 1;
         return std::unexpected(std::string(message) + " at line " + std::to_string(p.line) +
                                " column " + std::to_string(p.column));
     }
@@ -85,19 +87,29 @@ private:
         return true;
     }
 
+    // null, true or false, stopping at the first character that differs.
+    std::expected<void, std::string> ident(std::string_view word) {
+        for (char c : word) {
+            if (at_end()) return fail("EOF while parsing a value");
+            if (peek() != c) return fail("expected ident");
+            ++pos_;
+        }
+        return {};
+    }
+
     std::expected<Value, std::string> value(int depth) {
         if (at_end()) return fail("EOF while parsing a value");
         Position start = here();
         switch (peek()) {
         case 'n':
-            if (literal("null")) return Value(Value::Data(), start);
-            return fail("expected value");
+            if (auto r = ident("null"); !r) return std::unexpected(r.error());
+            return Value(Value::Data(), start);
         case 't':
-            if (literal("true")) return Value(Value::Data(true), start);
-            return fail("expected value");
+            if (auto r = ident("true"); !r) return std::unexpected(r.error());
+            return Value(Value::Data(true), start);
         case 'f':
-            if (literal("false")) return Value(Value::Data(false), start);
-            return fail("expected value");
+            if (auto r = ident("false"); !r) return std::unexpected(r.error());
+            return Value(Value::Data(false), start);
         case '"': {
             auto s = string_body();
             if (!s) return std::unexpected(s.error());
@@ -186,9 +198,9 @@ private:
         auto cp = hex4();
         if (!cp) return std::unexpected(cp.error());
         char32_t code = *cp;
-        if (code >= 0xDC00 && code <= 0xDFFF) return fail("lone trailing surrogate in hex escape");
+        if (code >= 0xDC00 && code <= 0xDFFF) return fail("lone leading surrogate in hex escape");
         if (code >= 0xD800 && code <= 0xDBFF) {
-            if (!literal("\\u")) return fail("lone leading surrogate in hex escape");
+            if (!literal("\\u")) return fail("unexpected end of hex escape");
             auto low = hex4();
             if (!low) return std::unexpected(low.error());
             if (*low < 0xDC00 || *low > 0xDFFF) return fail("lone leading surrogate in hex escape");
@@ -224,7 +236,7 @@ private:
             return fail("control character (\\u0000-\\u001F) found while parsing a string");
         }
         if (!is_valid_utf8(out)) {
-            return std::unexpected("invalid UTF-8 in string at line " + std::to_string(start.line) +
+            return std::unexpected("invalid unicode code point at line " + std::to_string(start.line) +
                                    " column " + std::to_string(start.column));
         }
         return out;

@@ -79,9 +79,29 @@ TEST(JsonParse, ErrorsNameLineAndColumn) {
     auto v = json::parse("[\n  1,\n  x\n]");
     ASSERT_FALSE(v.has_value());
     EXPECT_EQ(v.error(), "expected value at line 3 column 3");
-    auto t = json::parse("{}\n\n  z");
-    ASSERT_FALSE(t.has_value());
-    EXPECT_EQ(t.error(), "trailing characters at line 3 column 3");
+    struct Case {
+        const char* text;
+        const char* error;
+    };
+    const Case cases[] = {
+        {"{}\n\n  z", "trailing characters at line 3 column 3"},
+        {"", "EOF while parsing a value at line 1 column 0"},
+        {"[1,", "EOF while parsing a value at line 1 column 3"},
+        {"{\"a\": 1", "EOF while parsing an object at line 1 column 7"},
+        {"\"ab", "EOF while parsing a string at line 1 column 3"},
+        {"nux", "expected ident at line 1 column 3"},
+        {"[1,]", "trailing comma at line 1 column 4"},
+        {"{\"a\" 1}", "expected `:` at line 1 column 6"},
+        {"{\"a\": 1 2}", "expected `,` or `}` at line 1 column 9"},
+        {"{1: 2}", "key must be a string at line 1 column 2"},
+        {"\"\\ud800x\"", "unexpected end of hex escape at line 1 column 8"},
+        {"\"\\ud800\\u0041\"", "lone leading surrogate in hex escape at line 1 column 14"},
+    };
+    for (const Case& c : cases) {
+        auto r = json::parse(c.text);
+        ASSERT_FALSE(r.has_value()) << c.text;
+        EXPECT_EQ(r.error(), c.error) << c.text;
+    }
 }
 
 TEST(JsonParse, DeepNestingIsAnErrorNotACrash) {
