@@ -322,8 +322,13 @@ TEST(FloatText, ShortestFormWithFractionOrExponent) {
 }
 
 TEST(FloatText, EveryTextReadsBackToTheSameFloat) {
-    // A spread of bit patterns across the whole finite range.
-    for (std::uint32_t bits = 0; bits < 0x7f800000u; bits += 0x00012345u) {
+    // A spread of bit patterns across the whole finite range, plus the smallest
+    // subnormals and the largest finite values.
+    std::vector<std::uint32_t> patterns;
+    for (std::uint32_t bits = 0; bits < 0x7f800000u; bits += 0x00012345u) patterns.push_back(bits);
+    for (std::uint32_t bits = 1; bits < 2048; ++bits) patterns.push_back(bits);
+    for (std::uint32_t bits = 0x7f7fff00u; bits < 0x7f800000u; ++bits) patterns.push_back(bits);
+    for (std::uint32_t bits : patterns) {
         float f;
         std::memcpy(&f, &bits, sizeof f);
         std::string text = fg::float32_text(f);
