@@ -1,0 +1,42 @@
+#include <spng.h>
+
+#include <memory>
+
+#include "manga/image_decoders.hpp"
+
+namespace fg::image {
+namespace {
+
+struct SpngFree {
+    void operator()(spng_ctx* c) const { spng_ctx_free(c); }
+};
+
+std::string spng_text(int rc) { return std::string("PNG: ") + spng_strerror(rc); }
+
+}  // namespace
+
+Result decode_png(Bytes data) {
+    std::unique_ptr<spng_ctx, SpngFree> ctx(spng_ctx_new(0));
+    if (!ctx) return std::unexpected(std::string("PNG: out of memory"));
+    spng_set_crc_action(ctx.get(), SPNG_CRC_ERROR, SPNG_CRC_ERROR);
+    spng_set_chunk_limits(ctx.get(), 64u << 20, 64u << 20);
+    if (int rc = spng_set_png_buffer(ctx.get(), data.data(), data.size())) return std::unexpected(spng_text(rc));
+    spng_ihdr ihdr{};
+    if (int rc = spng_get_ihdr(ctx.get(), &ihdr)) return std::unexpected(spng_text(rc));
+    auto img = allocate(ihdr.width, ihdr.height);
+    if (!img) return img;
+    if (ihdr.bit_depth != 16) {
+        int rc = spng_decode_image(ctx.get(), img->rgba.data(), img->rgba.size(), SPNG_FMT_RGBA8, SPNG_DECODE_TRNS);
+        if (rc) return std::unexpected(spng_text(rc));
+        return img;
+    }
+    // 16-bit samples are scaled, not cut to their high byte.
+    std::vector<std::uint8_t> wide(img->rgba.size() * 2);
+    int rc = spng_decode_image(ctx.get(), wide.data(), wide.size(), SPNG_FMT_RGBA16, SPNG_DECODE_TRNS);
+    if (rc) return std::unexpected(spng_text(rc));
+    const auto* s = reinterpret_cast<const std::uint16_t*>(wide.data());  // host byte order
+    for (std::size_t i = 0; i < img->rgba.size(); ++i) img->rgba[i] = from16(s[i]);
+    return img;
+}
+
+}  // namespace fg::image
