@@ -8,6 +8,16 @@
 namespace fg {
 namespace {
 
+// utf8_next with the ASCII case inline: sorting calls this for every byte.
+inline char32_t next_char(std::string_view s, std::size_t& pos) {
+  const auto byte = static_cast<unsigned char>(s[pos]);
+  if (byte < 0x80) {
+    ++pos;
+    return byte;
+  }
+  return utf8_next(s, pos);
+}
+
 bool is_digit(char32_t c) { return c >= '0' && c <= '9'; }
 
 char32_t fold_ascii(char32_t c) { return (c >= 'A' && c <= 'Z') ? c + ('a' - 'A') : c; }
@@ -52,22 +62,44 @@ std::filesystem::path join_components(std::span<const std::string_view> parts) {
 
 }  // namespace
 
+namespace {
+
+// Walks the components of a path text one at a time, without allocating.
+class ComponentCursor {
+ public:
+  explicit ComponentCursor(std::string_view s) : s_(s) {}
+
+  std::optional<std::string_view> next() {
+    if (pos_ == 0 && !s_.empty() && s_[0] == '/') {
+      pos_ = 1;
+      first_ = false;
+      return s_.substr(0, 1);
+    }
+    while (pos_ < s_.size()) {
+      std::size_t end = s_.find('/', pos_);
+      if (end == std::string_view::npos) end = s_.size();
+      const std::string_view part = s_.substr(pos_, end - pos_);
+      pos_ = end + 1;
+      const bool leading_dot = part == "." && first_;
+      if (part.empty() || (part == "." && !leading_dot)) continue;
+      first_ = false;
+      return part;
+    }
+    return std::nullopt;
+  }
+
+ private:
+  std::string_view s_;
+  std::size_t pos_ = 0;
+  bool first_ = true;
+};
+
+}  // namespace
+
 std::vector<std::string_view> path_components(const std::filesystem::path& p) {
-  const std::string_view s = p.native();
   std::vector<std::string_view> out;
-  std::size_t pos = 0;
-  if (!s.empty() && s[0] == '/') {
-    out.push_back(s.substr(0, 1));
-    pos = 1;
-  }
-  while (pos < s.size()) {
-    std::size_t end = s.find('/', pos);
-    if (end == std::string_view::npos) end = s.size();
-    const std::string_view part = s.substr(pos, end - pos);
-    const bool leading_dot = part == "." && out.empty();
-    if (!part.empty() && (part != "." || leading_dot)) out.push_back(part);
-    pos = end + 1;
-  }
+  ComponentCursor cursor(p.native());
+  while (auto part = cursor.next()) out.push_back(*part);
   return out;
 }
 
@@ -132,8 +164,8 @@ std::strong_ordering natural_cmp(std::string_view a, std::string_view b) {
     }
     std::size_t ni = i;
     std::size_t nj = j;
-    const char32_t ca = utf8_next(a, ni);
-    const char32_t cb = utf8_next(b, nj);
+    const char32_t ca = next_char(a, ni);
+    const char32_t cb = next_char(b, nj);
     if (is_digit(ca) && is_digit(cb)) {
       const std::uint64_t va = read_number(a, i);
       const std::uint64_t vb = read_number(b, j);
@@ -152,14 +184,16 @@ std::strong_ordering compare_paths_natural(const std::filesystem::path& a,
                                            const std::filesystem::path& b) {
   // Comparing the raw component bytes is the same as comparing their lossy
   // text: natural_cmp decodes bad sequences to U+FFFD the same way.
-  const auto ca = path_components(a);
-  const auto cb = path_components(b);
-  const std::size_t n = std::min(ca.size(), cb.size());
-  for (std::size_t k = 0; k < n; ++k) {
-    const auto order = natural_cmp(ca[k], cb[k]);
+  ComponentCursor ca(a.native());
+  ComponentCursor cb(b.native());
+  while (true) {
+    const auto pa = ca.next();
+    const auto pb = cb.next();
+    if (!pa || !pb) return pa.has_value() <=> pb.has_value();
+    if (*pa == *pb) continue;  // the shared folders of sibling paths
+    const auto order = natural_cmp(*pa, *pb);
     if (order != 0) return order;
   }
-  return ca.size() <=> cb.size();
 }
 
 std::strong_ordering compare_page_paths(const std::filesystem::directory_entry& a,
