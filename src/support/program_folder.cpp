@@ -23,13 +23,22 @@ std::optional<std::filesystem::path> home_from_user_database() {
   return std::filesystem::path(found->pw_dir);
 }
 
+std::optional<std::filesystem::path> home_folder() {
+  const char* home = std::getenv("HOME");
+  if (home && *home) return std::filesystem::path(home);
+  return home_from_user_database();
+}
+
 std::optional<std::filesystem::path> base_folder() {
+#ifdef __APPLE__
+  if (auto home = home_folder()) return *home / "Library" / "Application Support";
+  return std::nullopt;
+#else
   const char* xdg = std::getenv("XDG_DATA_HOME");
   if (xdg && *xdg == '/') return std::filesystem::path(xdg);
-  const char* home = std::getenv("HOME");
-  if (home && *home) return std::filesystem::path(home) / ".local" / "share";
-  if (auto db = home_from_user_database()) return *db / ".local" / "share";
+  if (auto home = home_folder()) return *home / ".local" / "share";
   return std::nullopt;
+#endif
 }
 
 }  // namespace

@@ -11,6 +11,7 @@ namespace fg {
 // <home>/.local/share/farrowglint, where home is HOME when set and not empty,
 // else the user database's entry for the real user id. The folder is created
 // with all missing parents on every call. Errors: "no config dir".
+// (On macOS: <home>/Library/Application Support/farrowglint.)
 std::expected<std::filesystem::path, std::string> program_folder();
 
 }  // namespace fg
