@@ -77,7 +77,7 @@ std::expected<PageList, std::string> list_rar_pages(const std::filesystem::path&
         if (m.directory) continue;
         std::uint64_t position = i;
         if (m.link) {
-            if (!m.copy_target) continue;
+            if (!m.copy_target || m.copy_target->empty()) continue;
             std::string target = normalise_rar_name(*m.copy_target);
             auto source = find_copy_source(*members, names, i, strip_slashes(target));
             if (!source) continue;
@@ -104,13 +104,9 @@ std::string normalise_rar_name(std::string_view name) {
 }
 
 PageList list_folder_pages(const std::filesystem::path& folder) {
-    std::vector<std::filesystem::path> kept;
-    for (auto& file : walk_regular_files(folder)) {
-        auto name = path_file_name(file);
-        if (name && is_valid_utf8(*name) && has_image_extension(*name)) kept.push_back(std::move(file));
-    }
-    std::stable_sort(kept.begin(), kept.end(),
-                     [](const auto& a, const auto& b) { return compare_paths_natural(a, b) < 0; });
+    auto kept = walk_regular_files(folder, [](std::string_view name) {
+        return is_valid_utf8(name) && has_image_extension(name);
+    });
     PageList pages;
     pages.reserve(kept.size());
     for (auto& p : kept) pages.push_back({page_location::File{std::move(p)}, pages.size()});

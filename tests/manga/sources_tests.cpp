@@ -46,6 +46,16 @@ TEST(FolderListing, NaturalOrderDepthFirst) {
                      "第2話/Ch 9.jpeg", "第2話/Ch 10.JPG", "第10話/1.jpg"}));
 }
 
+// "A" and "a" compare equal, so their contents merge in natural path order.
+TEST(FolderListing, FoldersThatCompareEqualInterleave) {
+    auto root = fgtest::temp_dir("m");
+    for (const char* name : {"A/1.jpg", "A/3.jpg", "a/2.jpg", "a/4.jpg"}) touch(root / name);
+    auto listed = relative(fg::list_folder_pages(root), root);
+    ASSERT_EQ(listed.size(), 4u);
+    for (std::size_t i = 0; i < listed.size(); ++i)
+        EXPECT_EQ(listed[i].substr(2), std::to_string(i + 1) + ".jpg") << listed[i];
+}
+
 TEST(FolderListing, KeepsOnlyImageNames) {
     auto root = fgtest::temp_dir("m");
     for (const char* name : {"notes.txt", ".png", ".hidden.png", "._01.jpg", "scan.tiff", "noext", "x.jpg.part"})
