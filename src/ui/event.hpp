@@ -111,10 +111,15 @@ struct FrameTick {
   std::chrono::steady_clock::time_point at;
 };
 
+// Sent to widgets (never to the application) after the tree was laid out anew, so that
+// widgets can report changed sizes (a scrollable's viewport).
+struct LayoutChanged {};
+
 using Event = std::variant<KeyPressed, KeyReleased, ModifiersChanged, ImePreedit, ImeCommit,
                            CursorMoved, CursorEntered, CursorLeft, ButtonPressed, ButtonReleased,
                            WheelScrolled, WindowOpened, WindowResized, WindowFocused, WindowUnfocused,
-                           WindowCloseRequested, FileHovered, FileDropped, FilesHoveredLeft, FrameTick>;
+                           WindowCloseRequested, FileHovered, FileDropped, FilesHoveredLeft, FrameTick,
+                           LayoutChanged>;
 
 // Mouse cursor shapes a widget can ask for.
 enum class Interaction : std::uint8_t { None, Idle, Pointer, Text, Grab, Grabbing, NotAllowed };

@@ -1,0 +1,18 @@
+#pragma once
+// Everything a view needs: elements, layout, widgets, scrollables and the text editor.
+#include "ui/color.hpp"
+#include "ui/element.hpp"
+#include "ui/event.hpp"
+#include "ui/geometry.hpp"
+#include "ui/image.hpp"
+#include "ui/layout.hpp"
+#include "ui/length.hpp"
+#include "ui/message.hpp"
+#include "ui/operation.hpp"
+#include "ui/renderer.hpp"
+#include "ui/scrollable.hpp"
+#include "ui/style.hpp"
+#include "ui/text_editor.hpp"
+#include "ui/text_editor_content.hpp"
+#include "ui/viewport.hpp"
+#include "ui/widgets.hpp"
