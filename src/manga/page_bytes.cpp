@@ -24,7 +24,9 @@ struct Fd {
 
 std::expected<PageBytes, std::string> read_file_bytes(const std::filesystem::path& path,
                                                       std::uint64_t max_bytes) {
-    Fd f{::open(path.c_str(), O_RDONLY | O_CLOEXEC)};
+    // Non-blocking so that a named pipe cannot hold the open; regular files
+    // read the same either way.
+    Fd f{::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK)};
     if (f.fd < 0) return os_error();
     struct stat st;
     if (::fstat(f.fd, &st) != 0) return os_error();
@@ -32,6 +34,7 @@ std::expected<PageBytes, std::string> read_file_bytes(const std::filesystem::pat
         errno = EISDIR;
         return os_error();
     }
+    if (!S_ISREG(st.st_mode)) return std::unexpected(std::string("not a regular file"));
     if (st.st_size > 0 && static_cast<std::uint64_t>(st.st_size) > max_bytes)
         return std::unexpected(page_too_large_text(st.st_size, max_bytes));
     PageBytes data;

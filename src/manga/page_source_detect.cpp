@@ -13,7 +13,7 @@ namespace {
 
 // Up to 8 leading bytes; a read error ends the reading with what was read.
 std::size_t read_head(const std::filesystem::path& path, unsigned char (&buf)[8], bool& opened) {
-    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);  // a pipe must not block
     opened = fd >= 0;
     if (!opened) return 0;
     std::size_t got = 0;

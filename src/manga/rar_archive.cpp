@@ -39,6 +39,7 @@ std::string reader_text(archive* a) {
 }
 
 std::expected<ArchivePtr, std::string> open_rar(const std::filesystem::path& path) {
+    if (auto special = special_file_text(path)) return std::unexpected(*special);
     if (read_signature(path) == Signature::Rar14)
         return std::unexpected(std::string("RAR 1.4 archives are not supported"));
     ArchivePtr a(archive_read_new());

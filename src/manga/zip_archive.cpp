@@ -28,6 +28,7 @@ std::string zip_code_text(int code) {
 // The operating system's text wins for a file that cannot be opened at all;
 // libzip's own wording covers everything after that.
 std::expected<ZipPtr, std::string> open_zip(const std::filesystem::path& path) {
+    if (auto special = special_file_text(path)) return std::unexpected(*special);
     int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) return std::unexpected(std::string(std::strerror(errno)));
     ::close(fd);

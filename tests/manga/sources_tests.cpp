@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <fstream>
@@ -241,6 +242,22 @@ TEST(PageBytes, FilesAndPdfDocuments) {
     auto folder = fg::read_page_bytes(fg::page_location::File{dir});
     ASSERT_FALSE(folder);
     EXPECT_EQ(folder.error(), "Is a directory");
+
+    // A named pipe must not hang any reader waiting for a writer.
+    ASSERT_EQ(::mkfifo((dir / "pipe.jpg").c_str(), 0600), 0);
+    ASSERT_EQ(::mkfifo((dir / "pipe.cbr").c_str(), 0600), 0);
+    ASSERT_EQ(::mkfifo((dir / "pipe.cbz").c_str(), 0600), 0);
+    for (const fg::PageLocation& loc : std::vector<fg::PageLocation>{
+             fg::page_location::File{dir / "pipe.jpg"},
+             fg::page_location::ZipEntry{dir / "pipe.cbz", "a.jpg"},
+             fg::page_location::RarEntry{dir / "pipe.cbr", "a.jpg", 0}}) {
+        auto r = fg::read_page_bytes(loc);
+        ASSERT_FALSE(r);
+        EXPECT_EQ(r.error(), "not a regular file");
+    }
+    auto listed = fg::list_archive_pages(dir / "pipe.cbr");
+    ASSERT_FALSE(listed);
+    EXPECT_EQ(listed.error(), "not a regular file");
 }
 
 TEST(PageBytes, SizeCapOnFiles) {
