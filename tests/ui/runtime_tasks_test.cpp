@@ -103,12 +103,17 @@ TEST(Task, BatchIsInspectableInOrder) {
   EXPECT_EQ(std::any_cast<int>(*Task::done(7).message()), 7);
 }
 
+struct MoveOnly {
+  std::string text;
+  explicit MoveOnly(std::string t) : text(std::move(t)) {}
+  MoveOnly(MoveOnly&&) = default;
+  MoveOnly(const MoveOnly&) = delete;
+};
+
 TEST(Task, JobResultMayBeMoveOnly) {
-  Task t = Task::job([] { return std::make_unique<int>(42); },
-                     [](Joined<std::unique_ptr<int>> r) -> Message { return **r; });
-  auto got = ui::run_task(t);
-  ASSERT_EQ(got.size(), 1u);
-  EXPECT_EQ(std::any_cast<int>(got[0]), 42);
+  Task t = Task::job([] { return MoveOnly("pixels"); },
+                     [](Joined<MoveOnly> r) -> Message { return r->text; });
+  EXPECT_EQ(texts(ui::run_task(t)), std::vector<std::string>{"pixels"});
 }
 
 TEST(Task, ThrowingInTaskStepEndsWithoutAnswerOrHang) {

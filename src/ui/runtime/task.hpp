@@ -65,8 +65,8 @@ class Step {
           return std::make_shared<T>(w());
         },
         [m = std::move(map)](Joined<Erased> r) mutable -> Message {
-          if (!r) return m(Joined<T>(std::unexpected(std::move(r.error()))));
-          return m(Joined<T>(std::move(*static_cast<T*>(r->get()))));
+          if (!r) return m(Joined<T>(std::unexpect, std::move(r.error())));
+          return m(Joined<T>(std::in_place, std::move(*static_cast<T*>(r->get()))));
         });
   }
 
