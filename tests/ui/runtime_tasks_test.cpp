@@ -103,6 +103,29 @@ TEST(Task, BatchIsInspectableInOrder) {
   EXPECT_EQ(std::any_cast<int>(*Task::done(7).message()), 7);
 }
 
+// update -> task -> answers -> update, as the window's loop does.
+TEST(ManualRuntime, SettleFeedsAnswersBackToUpdate) {
+  for (bool threads : {false, true}) {
+    std::vector<std::string> seen;
+    auto update = [&seen](Message m) -> Task {
+      const std::string text = std::any_cast<std::string>(m);
+      seen.push_back(text);
+      if (text == "picked") return Task::batch({answer_job("scanned"), Task::done(std::string("scanning"))});
+      if (text == "scanned") return answer_job("saved");
+      return Task::none();
+    };
+    ui::ManualRuntime runtime({.threads = threads});
+    auto got = texts(runtime.settle(Task::done(std::string("picked")), update));
+    EXPECT_EQ(got, seen);
+    std::vector<std::string> want = {"picked", "scanned", "scanning", "saved"};
+    if (threads) {
+      std::sort(got.begin(), got.end());
+      std::sort(want.begin(), want.end());
+    }
+    EXPECT_EQ(got, want);
+  }
+}
+
 struct MoveOnly {
   std::string text;
   explicit MoveOnly(std::string t) : text(std::move(t)) {}

@@ -18,7 +18,10 @@ struct ManualRuntime::Impl final : TaskHost {
     queue.push_back(std::move(fn));
     cv.notify_one();
   }
-  void deliver(Message m) override { delivered.push_back(std::move(m)); }
+  void deliver(Message m) override {
+    delivered.push_back(m);
+    if (update) start_task(update(std::move(m)), *this, scheduler());
+  }
   void operate(const Operation& op) override { operations.push_back(op); }
   Size window_size() override { return options.window; }
   void open_dialog(const DialogRequest& request,
@@ -29,9 +32,11 @@ struct ManualRuntime::Impl final : TaskHost {
   void begin() override { ++outstanding; }
   void end() override { --outstanding; }
 
+  Scheduler& scheduler() { return options.threads ? thread_pools() : inline_scheduler(); }
+
   std::vector<Message> run(const Task& task) {
     delivered.clear();
-    start_task(task, *this, options.threads ? thread_pools() : inline_scheduler());
+    start_task(task, *this, scheduler());
     while (outstanding > 0) {
       std::function<void()> fn;
       {
@@ -51,6 +56,7 @@ struct ManualRuntime::Impl final : TaskHost {
   std::deque<std::function<void()>> queue;
   std::atomic<long> outstanding{0};
   std::vector<Message> delivered;
+  std::function<Task(Message)> update;
   std::vector<Operation> operations;
   std::vector<DialogRequest> dialogs;
 };
@@ -60,6 +66,20 @@ ManualRuntime::ManualRuntime(Options options) : impl_(std::make_unique<Impl>(std
 ManualRuntime::~ManualRuntime() = default;
 
 std::vector<Message> ManualRuntime::run(const Task& task) { return impl_->run(task); }
+std::vector<Message> ManualRuntime::settle(const Task& task,
+                                          const std::function<Task(Message)>& update) {
+  impl_->update = update;
+  std::vector<Message> out;
+  try {
+    out = impl_->run(task);
+  } catch (...) {
+    impl_->update = nullptr;
+    throw;
+  }
+  impl_->update = nullptr;
+  return out;
+}
+
 const std::vector<Operation>& ManualRuntime::operations() const { return impl_->operations; }
 const std::vector<DialogRequest>& ManualRuntime::dialogs() const { return impl_->dialogs; }
 

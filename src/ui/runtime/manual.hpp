@@ -29,6 +29,11 @@ class ManualRuntime {
   // Runs `task` and everything it leads to; the messages in delivery order.
   std::vector<Message> run(const Task& task);
 
+  // A manual event loop: runs `task`, hands every answer to `update` and runs
+  // the task it returns, until no work is left; the messages in the order
+  // `update` saw them.
+  std::vector<Message> settle(const Task& task, const std::function<Task(Message)>& update);
+
   // Everything run so far.
   const std::vector<Operation>& operations() const;
   const std::vector<DialogRequest>& dialogs() const;
