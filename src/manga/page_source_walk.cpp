@@ -1,6 +1,7 @@
 #include "manga/page_source_walk.hpp"
 
 #include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -23,6 +24,7 @@ struct DirId {
 struct Child {
     std::string name;
     std::string lossy;  // set only when the name is not valid UTF-8
+    struct stat st;     // after following links
     std::string_view key() const { return lossy.empty() ? std::string_view(name) : lossy; }
 };
 
@@ -32,21 +34,30 @@ struct Walk {
     std::vector<std::filesystem::path> files;
     bool ties = false;  // siblings that compare equal were seen
 
+    // Reads a directory whole, examining each entry relative to the open
+    // directory (cheaper than a full path lookup), then closes it. Broken
+    // links and entries that vanished are left out.
+    std::vector<Child> read_children(const std::string& dir) {
+        std::vector<Child> children;
+        std::unique_ptr<DIR, int (*)(DIR*)> d(::opendir(dir.c_str()), ::closedir);
+        if (!d) return children;
+        const int fd = ::dirfd(d.get());
+        // A read error ends this directory with what was read so far.
+        while (const dirent* de = ::readdir(d.get())) {
+            if (std::strcmp(de->d_name, ".") == 0 || std::strcmp(de->d_name, "..") == 0) continue;
+            Child c{de->d_name, {}, {}};
+            if (::fstatat(fd, de->d_name, &c.st, 0) != 0) continue;
+            if (!S_ISREG(c.st.st_mode) && !S_ISDIR(c.st.st_mode)) continue;
+            if (!is_valid_utf8(c.name)) c.lossy = utf8_lossy(c.name);
+            children.push_back(std::move(c));
+        }
+        return children;
+    }
+
     // Siblings share every component but the last, so ordering their full
     // paths naturally is ordering their names.
     std::vector<Child> sorted_children(const std::string& dir) {
-        std::vector<Child> children;
-        {
-            std::unique_ptr<DIR, int (*)(DIR*)> d(::opendir(dir.c_str()), ::closedir);
-            if (!d) return children;
-            // A read error ends this directory with what was read so far.
-            while (const dirent* de = ::readdir(d.get())) {
-                if (std::strcmp(de->d_name, ".") == 0 || std::strcmp(de->d_name, "..") == 0) continue;
-                Child c{de->d_name, {}};
-                if (!is_valid_utf8(c.name)) c.lossy = utf8_lossy(c.name);
-                children.push_back(std::move(c));
-            }
-        }
+        auto children = read_children(dir);
         std::stable_sort(children.begin(), children.end(),
                          [](const Child& a, const Child& b) { return natural_cmp(a.key(), b.key()) < 0; });
         for (std::size_t i = 1; i < children.size() && !ties; ++i)
@@ -61,17 +72,15 @@ struct Walk {
         for (const auto& child : sorted_children(dir)) {
             child_path.resize(base);
             child_path += child.name;
-            struct stat st;
-            if (::stat(child_path.c_str(), &st) != 0) continue;  // broken link, vanished entry
-            if (S_ISREG(st.st_mode)) {
+            if (S_ISREG(child.st.st_mode)) {
                 if (keep(child.name)) files.emplace_back(child_path);
-            } else if (S_ISDIR(st.st_mode)) {
-                DirId id{st.st_dev, st.st_ino};
-                if (std::find(ancestors.begin(), ancestors.end(), id) != ancestors.end()) continue;
-                ancestors.push_back(id);
-                visit(child_path);
-                ancestors.pop_back();
+                continue;
             }
+            DirId id{child.st.st_dev, child.st.st_ino};
+            if (std::find(ancestors.begin(), ancestors.end(), id) != ancestors.end()) continue;
+            ancestors.push_back(id);
+            visit(child_path);
+            ancestors.pop_back();
         }
     }
 };
