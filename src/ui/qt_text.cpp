@@ -159,7 +159,14 @@ TextEngineQt& text_engine_qt() {
 }
 
 void ensure_fonts_registered() {
-  // The Noto families come from the system font configuration; nothing to embed.
+  // Japanese falls back to Noto Sans CJK JP at the same weight, wherever a font is
+  // resolved (also inside text documents, which keep only the first family).
+  static const bool once = [] {
+    QFont::insertSubstitutions("Noto Sans", {"Noto Sans CJK JP"});
+    QFont::insertSubstitutions("Noto Sans Mono", {"Noto Sans Mono CJK JP", "Noto Sans CJK JP"});
+    return true;
+  }();
+  (void)once;
 }
 
 }  // namespace ui::qt
