@@ -272,6 +272,10 @@ std::expected<fs::path, std::string> pack_folder_chapter(const std::vector<fs::p
     if (pages.empty()) return std::unexpected(std::string("chapter has no pages"));
     const auto common = common_parent_dir(pages);
 
+    // libzip would call a folder here an unsupported operation.
+    struct stat st {};
+    if (::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) return std::unexpected(os_text(EISDIR));
+
     // libzip writes the whole archive to a temporary file at zip_close and
     // renames it into place; until then nothing on disk changes.
     int open_error = 0;
