@@ -52,6 +52,7 @@ struct Fd {
 class TempOutput {
 public:
     static std::expected<TempOutput, std::string> create(const fs::path& target) {
+        if (target.empty()) return std::unexpected(os_text(ENOENT));
         const std::string name = target.filename().native();
         if (name.empty() || name == "." || name == "..") return std::unexpected(os_text(EISDIR));
         static std::atomic<std::uint64_t> counter{0};
