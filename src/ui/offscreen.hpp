@@ -20,4 +20,24 @@ ImageHandle render_to_image(UserInterface& ui, float scale = 1, Clock::time_poin
 ImageHandle render_element(const Element& e, Size size, float scale = 1);
 bool save_png(const ImageHandle& image, const std::filesystem::path& path);
 
+// Creates the application object when none exists (offscreen unless QT_QPA_PLATFORM is
+// set), for programs such as benchmarks that render without a window.
+void ensure_gui_application();
+
+// A reusable offscreen target: draws frames into one kept image (no copy per frame).
+class OffscreenCanvas {
+ public:
+  explicit OffscreenCanvas(Size size, float scale = 1);
+  ~OffscreenCanvas();
+  OffscreenCanvas(const OffscreenCanvas&) = delete;
+  OffscreenCanvas& operator=(const OffscreenCanvas&) = delete;
+  // Clears to transparent and draws the user interface.
+  void draw(UserInterface& ui, Clock::time_point now = Clock::now());
+  ImageHandle snapshot() const;
+
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
+};
+
 }  // namespace ui

@@ -181,6 +181,7 @@ struct Caches {
   Lru<Key6, CachedImage, Key6Hash> shadows{64u << 20};
   Lru<Key6, CachedImage, Key6Hash> images{256u << 20};
   Lru<Key6, CachedImage, Key6Hash> icons{32u << 20};
+  Lru<Key6, CachedImage, Key6Hash> fills{48u << 20};
   std::unordered_map<std::uint64_t, std::pair<std::weak_ptr<const void>, std::shared_ptr<QSvgRenderer>>> svgs;
   int frames = 0;
 
@@ -198,18 +199,76 @@ Caches& caches() {
   return c;
 }
 
+// Cached images are made at their device size: drawn at whole device pixels they take
+// the plain blit path instead of a filtered transform.
+void blit(QPainter& p, float x, float y, const QImage& img, float scale) {
+  const float s = scale;
+  QPointF at(std::round(x * s) / s, std::round(y * s) / s);
+  bool smooth = p.testRenderHint(QPainter::SmoothPixmapTransform);
+  p.setRenderHint(QPainter::SmoothPixmapTransform, false);
+  if (s == 1) p.drawImage(at, img);
+  else p.drawImage(QRectF(at.x(), at.y(), img.width() / s, img.height() / s), img);
+  p.setRenderHint(QPainter::SmoothPixmapTransform, smooth);
+}
+
 class PainterRenderer : public Renderer {
  public:
-  PainterRenderer(QPainter& p, float scale) : p_(p), scale_(scale > 0 ? scale : 1) {
+  PainterRenderer(QPainter& p, float scale, bool top = true) : p_(p), scale_(scale > 0 ? scale : 1) {
     p_.setRenderHint(QPainter::Antialiasing, true);
     p_.setRenderHint(QPainter::SmoothPixmapTransform, true);
     p_.setRenderHint(QPainter::TextAntialiasing, true);
-    caches().sweep();
+    if (top) caches().sweep();
   }
 
   void fill(const Rect& b, const std::optional<Background>& bg, const Border& border, const Shadow& sh) override {
     if (!(b.width > 0) || !(b.height > 0) || !std::isfinite(b.width) || !std::isfinite(b.height)) return;
     if (sh.visible()) shadow(b, border.radius, sh);
+    // Rounded, gradient or bordered boxes of moderate size are drawn once and then blitted.
+    bool plain = (!bg || std::holds_alternative<Color>(*bg)) && border.radius.is_zero() && !(border.width > 0);
+    if (!plain && b.width * b.height * scale_ * scale_ <= 400'000.f) {
+      cached_fill(b, bg, border);
+      return;
+    }
+    draw_fill(b, bg, border);
+  }
+
+  void cached_fill(const Rect& b, const std::optional<Background>& bg, const Border& border) {
+    const float s = scale_;
+    Radius r = clamp_radius(border.radius, b.width, b.height);
+    std::uint64_t bgh = 0x9e3779b97f4a7c15ULL;
+    auto mix = [&](std::uint64_t v) { bgh ^= v + 0x9e3779b97f4a7c15ULL + (bgh << 6) + (bgh >> 2); };
+    if (bg) {
+      if (auto* c = std::get_if<Color>(&*bg)) mix(rgba8(*c));
+      else {
+        const auto& g = std::get<Gradient>(*bg);
+        mix(q(g.angle + 10.f, 0.001f));
+        for (const auto& st : g.stops) {
+          mix(q(st.offset, 0.001f));
+          mix(rgba8(st.color));
+        }
+      }
+    }
+    mix((q(border.width * s, 0.25f) << 32) | rgba8(border.color));
+    int pw = std::max(1, int(std::lround(b.width * s))), ph = std::max(1, int(std::lround(b.height * s)));
+    Key6 key{(std::uint64_t(pw) << 32) | std::uint64_t(ph), bgh, (q(r.top_left * s, 0.5f) << 32) | q(r.top_right * s, 0.5f),
+             (q(r.bottom_right * s, 0.5f) << 32) | q(r.bottom_left * s, 0.5f), 1, 0};
+    CachedImage* hit = caches().fills.get(key);
+    if (!hit) {
+      QImage img(pw, ph, QImage::Format_ARGB32_Premultiplied);
+      img.fill(Qt::transparent);
+      {
+        QPainter ip(&img);
+        ip.setRenderHint(QPainter::Antialiasing);
+        ip.scale(s, s);
+        PainterRenderer inner(ip, s, false);
+        inner.draw_fill({0, 0, pw / s, ph / s}, bg, border);
+      }
+      hit = &caches().fills.put(key, CachedImage{std::move(img), {}, false}, std::size_t(pw) * std::size_t(ph) * 4);
+    }
+    blit(p_, b.x, b.y, hit->image, s);
+  }
+
+  void draw_fill(const Rect& b, const std::optional<Background>& bg, const Border& border) {
     QPainterPath path;
     bool have_path = false;
     if (bg) {
@@ -271,8 +330,7 @@ class PainterRenderer : public Renderer {
     }
     p_.save();
     p_.setOpacity(p_.opacity() * std::clamp(sh.color.a, 0.f, 1.f));
-    QRectF target(b.x + sh.offset.x - pad / s, b.y + sh.offset.y - pad / s, hit->image.width() / s, hit->image.height() / s);
-    p_.drawImage(target, hit->image);
+    blit(p_, b.x + sh.offset.x - pad / s, b.y + sh.offset.y - pad / s, hit->image, s);
     p_.restore();
   }
 
@@ -323,7 +381,7 @@ class PainterRenderer : public Renderer {
     }
     p_.save();
     p_.setOpacity(p_.opacity() * std::clamp(opacity, 0.f, 1.f));
-    p_.drawImage(QRectF(shown.x, shown.y, shown.width, shown.height), hit->image);
+    blit(p_, shown.x, shown.y, hit->image, s);
     p_.restore();
   }
 
@@ -358,7 +416,7 @@ class PainterRenderer : public Renderer {
     p_.save();
     float a = std::clamp(opacity, 0.f, 1.f) * (tint ? std::clamp(tint->a, 0.f, 1.f) : 1.f);
     p_.setOpacity(p_.opacity() * a);
-    p_.drawImage(QRectF(b.x, b.y, b.width, b.height), hit->image);
+    blit(p_, b.x, b.y, hit->image, s);
     p_.restore();
   }
 

@@ -27,9 +27,29 @@ struct Key {
   Wrapping wrap;
   bool operator==(const Key&) const = default;
 };
+// Looked up without copying the text.
+struct KeyView {
+  std::string_view text;
+  Font font;
+  float size, line_height, width;
+  Wrapping wrap;
+};
+struct KeyEq {
+  using is_transparent = void;
+  static KeyView view(const Key& k) { return {k.text, k.font, k.size, k.line_height, k.width, k.wrap}; }
+  static KeyView view(const KeyView& k) { return k; }
+  template <class A, class B>
+  bool operator()(const A& a, const B& b) const {
+    KeyView x = view(a), y = view(b);
+    return x.text == y.text && x.font == y.font && x.size == y.size && x.line_height == y.line_height &&
+           x.width == y.width && x.wrap == y.wrap;
+  }
+};
 struct KeyHash {
-  std::size_t operator()(const Key& k) const {
-    std::size_t h = std::hash<std::string>()(k.text);
+  using is_transparent = void;
+  std::size_t operator()(const Key& k) const { return (*this)(KeyEq::view(k)); }
+  std::size_t operator()(const KeyView& k) const {
+    std::size_t h = std::hash<std::string_view>()(k.text);
     auto mix = [&](std::size_t v) { h ^= v + 0x9e3779b97f4a7c15ULL + (h << 6) + (h >> 2); };
     mix(std::size_t(k.font.family) * 1000 + std::size_t(k.font.weight));
     mix(std::hash<float>()(k.size));
@@ -55,7 +75,7 @@ float quantise_width(float w) {
 
 struct TextEngineQt::Impl {
   double dpi = 96;
-  std::unordered_map<Key, Shaped, KeyHash> cache;
+  std::unordered_map<Key, Shaped, KeyHash, KeyEq> cache;
   std::unordered_map<std::uint64_t, QFont> fonts;
   QImage reference{1, 1, QImage::Format_ARGB32_Premultiplied};
 
@@ -85,9 +105,10 @@ struct TextEngineQt::Impl {
   }
 
   Shaped& shape(const TextRun& run, float max_width) {
-    Key key{std::string(run.text), run.font, run.size, run.line_height, quantise_width(max_width), run.wrapping};
-    auto it = cache.find(key);
+    KeyView probe{run.text, run.font, run.size, run.line_height, quantise_width(max_width), run.wrapping};
+    auto it = cache.find(probe);
     if (it != cache.end()) return it->second;
+    Key key{std::string(run.text), run.font, run.size, run.line_height, probe.width, run.wrapping};
     if (cache.size() > 8192) cache.clear();
     Shaped s;
     QString text = QString::fromUtf8(run.text.data(), qsizetype(run.text.size()));
