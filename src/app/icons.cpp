@@ -3,6 +3,10 @@
 #include <charconv>
 #include <cmath>
 #include <limits>
+#include <mutex>
+
+#include "app/styles.hpp"
+#include "ui/layout.hpp"
 
 #include "app/widgets_common.hpp"
 
@@ -90,6 +94,50 @@ std::string pad_icon_svg(std::string_view svg, float s) {
 
 std::string icon_display_svg(Icon icon) {
     return pad_icon_svg(icon_svg_text(icon), icon_drawing_area(icon));
+}
+
+const ui::SvgHandle& icon_handle(Icon icon) {
+    static std::once_flag once[ICON_COUNT];
+    static ui::SvgHandle handles[ICON_COUNT];
+    const auto i = static_cast<std::size_t>(icon);
+    std::call_once(once[i], [&] { handles[i] = ui::SvgHandle::from_text(icon_display_svg(icon)); });
+    return handles[i];
+}
+
+ui::Element svg_icon(Icon icon, ui::Color color, float size, float opacity) {
+    return ui::svg(icon_handle(icon))
+        .size(size)
+        .opacity(opacity)
+        .style([color](ui::SvgStatus status) { return svg_icon_style(color, status); });
+}
+
+ui::Element hover_svg_icon(Icon icon, ui::Color idle, ui::Color hover, float width, float height) {
+    struct Colors { ui::Color idle, hover; };
+    return ui::svg(icon_handle(icon))
+        .width(width)
+        .height(height)
+        .style([c = Colors{idle, hover}](ui::SvgStatus status) { return hover_svg_style(c.hover, c.idle, status); });
+}
+
+ui::Element icon_button(Icon icon, std::string tooltip_text, ui::Message message, TooltipPosition position) {
+    ui::Element b = ui::button(hover_svg_icon(icon, ui::Color::from_hex("#B4B4B4"), ui::Color::white, 32, 32))
+                        .padding(0)
+                        .style(icon_button_style)
+                        .on_press(std::move(message));
+    return with_tooltip(std::move(b), std::move(tooltip_text), position);
+}
+
+ui::Element with_tooltip(ui::Element content, std::string text, TooltipPosition position) {
+    ui::Element tip = ui::container(ui::text(std::move(text))
+                                        .size(12)
+                                        .line_height(1.3f)
+                                        .color(ui::Color::from_hex("#B4B4B4")))
+                          .padding({7, 10})
+                          .style(tooltip_style());
+    return ui::tooltip(std::move(content), std::move(tip), position)
+        .gap(6)
+        .padding(5)
+        .delay(std::chrono::milliseconds(320));
 }
 
 }  // namespace fg

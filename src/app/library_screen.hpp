@@ -9,6 +9,7 @@
 
 #include "library/manga.hpp"
 #include "support/animation.hpp"
+#include "ui/element.hpp"
 
 namespace fg {
 
@@ -43,5 +44,13 @@ std::string card_count_line(const Manga& manga);
 // Shown on a failed cover: the source's last path component, else the title.
 std::string failed_cover_name(const Manga& manga);
 
+
+// The whole library screen.
+ui::Element library_view(const LibraryState& library, bool scanning, bool show_drop, Instant now,
+                         float drop_value, float window_width, float pulse);
+// The scrolling grid of cards; only for a library with entries.
+ui::Element library_grid(const LibraryState& library, Instant now, float window_width, float pulse);
+// The highlight drawn while a file is dragged over the window.
+ui::Element drop_overlay(float d);
 
 }  // namespace fg

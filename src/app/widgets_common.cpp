@@ -1,5 +1,9 @@
 #include "app/widgets_common.hpp"
 
+#include "app/styles.hpp"
+#include "ui/layout.hpp"
+#include "ui/widgets.hpp"
+
 namespace fg {
 
 char32_t utf8_decode_at(std::string_view s, std::size_t i, std::size_t& len) {
@@ -22,6 +26,24 @@ char32_t utf8_decode_at(std::string_view s, std::size_t i, std::size_t& len) {
     if (overlong || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return 0xFFFD;
     len = n + 1;
     return cp;
+}
+
+void append_utf8(std::string& out, char32_t c) {
+    if (c < 0x80) {
+        out += static_cast<char>(c);
+    } else if (c < 0x800) {
+        out += static_cast<char>(0xC0 | (c >> 6));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    } else if (c < 0x10000) {
+        out += static_cast<char>(0xE0 | (c >> 12));
+        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    } else {
+        out += static_cast<char>(0xF0 | (c >> 18));
+        out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    }
 }
 
 int display_columns(char32_t c) {
@@ -59,6 +81,31 @@ std::string truncate_code_points(std::string_view text, std::size_t limit) {
         ++count;
     }
     return std::string(text);
+}
+
+ui::Element action_button(Icon icon, std::string label, ui::Message message, ui::Color icon_color,
+                          ui::ButtonStyleFn style) {
+    return ui::button(ui::row({svg_icon(icon, icon_color, 15),
+                               ui::text(std::move(label)).size(12.5f).weight(ui::Weight::Semibold)})
+                          .spacing(7)
+                          .align_y(ui::Alignment::Center))
+        .padding({8, 14})
+        .style(std::move(style))
+        .on_press(std::move(message));
+}
+
+ui::Element badge(std::string label, ui::Color text_color, ui::Color background, ui::Color border) {
+    return ui::container(ui::text(std::move(label)).size(10).weight(ui::Weight::Bold).color(text_color))
+        .padding({3, 7})
+        .style(badge_style(background, border));
+}
+
+ui::Element screen_background(ui::Element content) {
+    return ui::container(std::move(content))
+        .width(ui::Fill)
+        .height(ui::Fill)
+        .clip(true)
+        .style(screen_background_style());
 }
 
 }  // namespace fg
