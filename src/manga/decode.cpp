@@ -15,8 +15,8 @@ std::expected<PageImage, std::string> decode_image(std::span<const std::uint8_t>
         case Format::WebP: return image::decode_webp(bytes);
         case Format::Avif: return image::decode_avif(bytes);
         case Format::Gif:
-        case Format::Bmp:
-        case Format::Hdr: return image::decode_stb(bytes);
+        case Format::Bmp: return image::decode_stb(bytes);
+        case Format::Hdr: return image::decode_hdr(bytes);
         case Format::Pnm: return image::decode_pnm(bytes);
         case Format::Tiff: return image::decode_tiff(bytes);
         case Format::Exr: return image::decode_exr(bytes);

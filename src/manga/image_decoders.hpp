@@ -33,7 +33,8 @@ std::pair<int, int> jpeg_scale_for(std::uint32_t w, std::uint32_t h, std::uint32
 Result decode_png(Bytes data);
 Result decode_webp(Bytes data);
 Result decode_avif(Bytes data);
-Result decode_stb(Bytes data);  // GIF, BMP, HDR
+Result decode_stb(Bytes data);  // GIF, BMP
+Result decode_hdr(Bytes data);  // Radiance RGBE
 Result decode_pnm(Bytes data);  // every Netpbm kind
 Result decode_tiff(Bytes data);
 Result decode_exr(Bytes data);

@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "manga/image_decoders.hpp"
+#include "manga/image_limits.hpp"
 
 namespace fg::image {
 namespace {
@@ -23,6 +24,15 @@ Result decode_png(Bytes data) {
     if (int rc = spng_set_png_buffer(ctx.get(), data.data(), data.size())) return std::unexpected(spng_text(rc));
     spng_ihdr ihdr{};
     if (int rc = spng_get_ihdr(ctx.get(), &ihdr)) return std::unexpected(spng_text(rc));
+    // Deflate expands at most about 1032 times: a file too short for its
+    // declared size is refused before the pixels are allocated.
+    const unsigned channels = ihdr.color_type == SPNG_COLOR_TYPE_TRUECOLOR_ALPHA ? 4
+                              : ihdr.color_type == SPNG_COLOR_TYPE_TRUECOLOR     ? 3
+                              : ihdr.color_type == SPNG_COLOR_TYPE_GRAYSCALE_ALPHA ? 2
+                                                                                   : 1;
+    const std::uint64_t raw = std::uint64_t(ihdr.height) * (1 + (std::uint64_t(ihdr.width) * channels * ihdr.bit_depth + 7) / 8);
+    if (auto cap = check_pixel_count(ihdr.width, ihdr.height); !cap) return std::unexpected(cap.error());
+    if (raw / 1100 > data.size()) return std::unexpected(std::string("PNG: image data is too short for the declared size"));
     auto img = allocate(ihdr.width, ihdr.height);
     if (!img) return img;
     if (ihdr.bit_depth != 16) {

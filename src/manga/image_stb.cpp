@@ -1,11 +1,12 @@
-// stb_image compiled for GIF, BMP and Radiance HDR only: it must
+// stb_image compiled for GIF and BMP only: it must
 // never guess a format we do not recognise (TGA in particular).
 #define STB_IMAGE_IMPLEMENTATION
 #define STB_IMAGE_STATIC
 #define STBI_NO_STDIO
 #define STBI_ONLY_GIF
 #define STBI_ONLY_BMP
-#define STBI_ONLY_HDR
+#define STBI_NO_HDR
+#define STBI_NO_LINEAR
 #define STBI_MAX_DIMENSIONS (1 << 28)
 #ifdef __GNUC__
 #pragma GCC diagnostic push
@@ -38,24 +39,6 @@ std::string stb_text(const char* kind) {
     return std::string(kind) + ": " + (why ? why : "decoding failed");
 }
 
-template <typename T, typename Conv>
-void expand(const T* src, int channels, PageImage& img, Conv conv) {
-    const std::size_t n = std::size_t(img.width) * img.height;
-    for (std::size_t i = 0; i < n; ++i) {
-        const T* p = src + i * channels;
-        std::uint8_t* o = img.rgba.data() + i * 4;
-        if (channels <= 2) {
-            o[0] = o[1] = o[2] = conv(p[0]);
-            o[3] = channels == 2 ? conv(p[1]) : 255;
-        } else {
-            o[0] = conv(p[0]);
-            o[1] = conv(p[1]);
-            o[2] = conv(p[2]);
-            o[3] = channels == 4 ? conv(p[3]) : 255;
-        }
-    }
-}
-
 // stb reads zeros past the end of a BMP; refuse an uncompressed one whose
 // pixel rows are not all there.
 bool bmp_truncated(Bytes d) {
@@ -77,7 +60,7 @@ Result decode_stb(Bytes data) {
     const auto* buf = data.data();
     if (data.size() > 0x7FFFFFFF) return std::unexpected(std::string("image file is too large"));
     const int len = static_cast<int>(data.size());
-    const char* kind = sniff(data) == Format::Gif ? "GIF" : sniff(data) == Format::Bmp ? "BMP" : "HDR";
+    const char* kind = sniff(data) == Format::Gif ? "GIF" : "BMP";
     if (sniff(data) == Format::Bmp && bmp_truncated(data))
         return std::unexpected(std::string("BMP: pixel data is truncated"));
     int w = 0, h = 0, ch = 0;
@@ -85,13 +68,7 @@ Result decode_stb(Bytes data) {
     auto img = allocate(std::uint64_t(w), std::uint64_t(h));
     if (!img) return img;
     int rw = 0, rh = 0;
-    if (stbi_is_hdr_from_memory(buf, len)) {
-        // Radiance values are clamped to 0..1 and scaled, without a gamma curve.
-        std::unique_ptr<float, StbFree> px(stbi_loadf_from_memory(buf, len, &rw, &rh, &ch, 0));
-        if (!px) return std::unexpected(stb_text(kind));
-        if (rw != w || rh != h) return std::unexpected(std::string(kind) + ": inconsistent size");
-        expand(px.get(), ch, *img, from_float);
-    } else {
+    {
         // For a GIF this is the first frame.
         std::unique_ptr<stbi_uc, StbFree> px(stbi_load_from_memory(buf, len, &rw, &rh, &ch, 4));
         if (!px) return std::unexpected(stb_text(kind));

@@ -43,53 +43,6 @@ int max_difference(const fg::PageImage& a, const fg::PageImage& b) {
     return worst;
 }
 
-// A GIF with a 4-colour palette, one image per frame, LZW codes kept at 3 bits
-// by a clear code before every pixel.
-Bytes encode_gif(std::uint32_t w, std::uint32_t h, const std::vector<std::vector<std::uint8_t>>& frames,
-                 const std::uint8_t palette[12]) {
-    Bytes b = {'G', 'I', 'F', '8', '9', 'a'};
-    put_le(b, w, 2);
-    put_le(b, h, 2);
-    b.insert(b.end(), {0xF1, 0, 0});  // global table of 4 colours
-    b.insert(b.end(), palette, palette + 12);
-    for (const auto& idx : frames) {
-        b.insert(b.end(), {0x21, 0xF9, 4, 0, 10, 0, 0, 0});  // graphic control: 0.1 s delay
-        b.push_back(0x2C);
-        put_le(b, 0, 2);
-        put_le(b, 0, 2);
-        put_le(b, w, 2);
-        put_le(b, h, 2);
-        b.push_back(0);
-        b.push_back(2);  // minimum code size
-        Bytes packed;
-        std::uint32_t acc = 0;
-        int bits = 0;
-        auto emit = [&](unsigned code) {
-            acc |= code << bits;
-            bits += 3;
-            while (bits >= 8) {
-                packed.push_back(std::uint8_t(acc));
-                acc >>= 8;
-                bits -= 8;
-            }
-        };
-        for (auto i : idx) {
-            emit(4);
-            emit(i);
-        }
-        emit(5);
-        if (bits) packed.push_back(std::uint8_t(acc));
-        for (std::size_t at = 0; at < packed.size(); at += 255) {
-            std::size_t n = std::min<std::size_t>(255, packed.size() - at);
-            b.push_back(std::uint8_t(n));
-            b.insert(b.end(), packed.begin() + at, packed.begin() + at + n);
-        }
-        b.push_back(0);
-    }
-    b.push_back(0x3B);
-    return b;
-}
-
 Bytes encode_tiff(const fg::PageImage& img, const std::filesystem::path& dir) {
     auto path = dir / "t.tiff";
     TIFF* t = TIFFOpen(path.c_str(), "w");
@@ -148,7 +101,7 @@ std::vector<FormatCase> format_cases(const std::filesystem::path& dir) {
     }
     {
         const std::uint8_t pal[12] = {255, 0, 0, 0, 255, 0, 0, 0, 255, 255, 255, 255};
-        auto gif = encode_gif(2, 2, {{0, 1, 2, 3}, {3, 3, 3, 3}}, pal);  // the second frame must not show
+        auto gif = fgtest::encode_gif(2, 2, {{0, 1, 2, 3}, {3, 3, 3, 3}}, pal);  // the second frame must not show
         c.push_back({"gif first frame", gif,
                      fgtest::make_rgba(2, 2, {255, 0, 0, 255, 0, 255, 0, 255, 0, 0, 255, 255, 255, 255, 255, 255}),
                      0});
@@ -157,6 +110,12 @@ std::vector<FormatCase> format_cases(const std::filesystem::path& dir) {
         Bytes hdr = fgtest::text_bytes("#?RADIANCE\nFORMAT=32-bit_rle_rgbe\n\n-Y 1 +X 2\n");
         hdr.insert(hdr.end(), {128, 128, 128, 128, 128, 0, 0, 130});  // (0.5,0.5,0.5), (2,0,0)
         c.push_back({"radiance hdr", hdr, fgtest::make_rgba(2, 1, {128, 128, 128, 255, 255, 0, 0, 255}), 0});
+        // Run-length scanline of 8 pixels, all (0.5, 1.0, 1.0).
+        Bytes rle = fgtest::text_bytes("#?RGBE\n\n-Y 1 +X 8\n");
+        rle.insert(rle.end(), {2, 2, 0, 8, 0x88, 64, 0x88, 128, 0x88, 128, 0x88, 129});
+        std::vector<std::uint8_t> px;
+        for (int i = 0; i < 8; ++i) px.insert(px.end(), {128, 255, 255, 255});
+        c.push_back({"radiance hdr run-length", rle, fgtest::make_rgba(8, 1, px), 0});
     }
     // Netpbm, every kind: 2 x 1, a dark and a light pixel.
     const auto grey2 = fgtest::make_rgba(2, 1, {0, 0, 0, 255, 255, 255, 255, 255});
@@ -213,7 +172,7 @@ TEST(DecodeImage, TruncatedDataFailsWithTheDecoderText) {
         std::string n = c.name;
         if (n == "jpeg" || n.starts_with("png") || n.starts_with("webp") || n == "avif" || n == "tiff" ||
             n == "farbfeld" || n == "openexr" || n == "bmp" || n.starts_with("pgm binary") || n.starts_with("ppm binary") ||
-            n.starts_with("pam")) {
+            n.starts_with("pam") || n.starts_with("radiance")) {
             Bytes cut(c.bytes.begin(), c.bytes.begin() + std::ptrdiff_t(c.bytes.size() * 3 / 4));
             EXPECT_FALSE(fg::decode_image(cut));
         }
@@ -286,6 +245,12 @@ TEST(DecodeImage, HugeDeclaredSizesAreRefusedBeforeAllocating) {
         EXPECT_NE(img.error().find("larger than the limit"), std::string::npos) << img.error();
     }
     EXPECT_FALSE(fg::decode_image(pam));
+    // Below the limit, but far more pixels than the compressed data can hold.
+    png[18] = 0x10, png[22] = 0x10;  // 4096 x 4096
+    crc = fgtest::rar::crc32(png.data() + 12, 17);
+    png[29] = std::uint8_t(crc >> 24), png[30] = std::uint8_t(crc >> 16), png[31] = std::uint8_t(crc >> 8),
+    png[32] = std::uint8_t(crc);
+    EXPECT_EQ(fg::decode_image(png).error(), "PNG: image data is too short for the declared size");
     // A tall strip below the limit is fine: the limit counts pixels, not sides.
     Bytes strip = fgtest::encode_png_raw(1, 40000, SPNG_COLOR_TYPE_GRAYSCALE, 8, std::vector<std::uint8_t>(40000, 9));
     auto tall = fg::decode_image(strip);

@@ -209,6 +209,53 @@ inline Bytes encode_farbfeld(const fg::PageImage& img) {
     return b;
 }
 
+// A GIF with a 4-colour palette, one image per frame, LZW codes kept at 3 bits
+// by a clear code before every pixel.
+inline Bytes encode_gif(std::uint32_t w, std::uint32_t h, const std::vector<std::vector<std::uint8_t>>& frames,
+                 const std::uint8_t palette[12]) {
+    Bytes b = {'G', 'I', 'F', '8', '9', 'a'};
+    put_le(b, w, 2);
+    put_le(b, h, 2);
+    b.insert(b.end(), {0xF1, 0, 0});  // global table of 4 colours
+    b.insert(b.end(), palette, palette + 12);
+    for (const auto& idx : frames) {
+        b.insert(b.end(), {0x21, 0xF9, 4, 0, 10, 0, 0, 0});  // graphic control: 0.1 s delay
+        b.push_back(0x2C);
+        put_le(b, 0, 2);
+        put_le(b, 0, 2);
+        put_le(b, w, 2);
+        put_le(b, h, 2);
+        b.push_back(0);
+        b.push_back(2);  // minimum code size
+        Bytes packed;
+        std::uint32_t acc = 0;
+        int bits = 0;
+        auto emit = [&](unsigned code) {
+            acc |= code << bits;
+            bits += 3;
+            while (bits >= 8) {
+                packed.push_back(std::uint8_t(acc));
+                acc >>= 8;
+                bits -= 8;
+            }
+        };
+        for (auto i : idx) {
+            emit(4);
+            emit(i);
+        }
+        emit(5);
+        if (bits) packed.push_back(std::uint8_t(acc));
+        for (std::size_t at = 0; at < packed.size(); at += 255) {
+            std::size_t n = std::min<std::size_t>(255, packed.size() - at);
+            b.push_back(std::uint8_t(n));
+            b.insert(b.end(), packed.begin() + at, packed.begin() + at + n);
+        }
+        b.push_back(0);
+    }
+    b.push_back(0x3B);
+    return b;
+}
+
 inline Bytes text_bytes(const std::string& s) { return Bytes(s.begin(), s.end()); }
 
 }  // namespace fgtest
