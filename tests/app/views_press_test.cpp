@@ -193,3 +193,46 @@ TEST(DetailsPresses, ScrollingReportsTheOffsetAndChangesNothingElse) {
 }
 
 }  // namespace
+
+#include "ui/recording_renderer.hpp"
+
+namespace {
+
+// Alpha of the topmost fill that covers the whole window with a plain colour, or -1;
+// `count` receives how many such fills there are.
+float top_full_window_alpha(ViewHost& host, int* count = nullptr) {
+    host.refresh();
+    ui::RecordingRenderer r(ui::text_engine());
+    host.ui().draw(r, host.app.now);
+    float alpha = -1;
+    for (const auto& c : r.calls)
+        if (c.kind == ui::DrawCall::Kind::Fill && c.bounds == ui::Rect(0, 0, 1280, 800) && c.background &&
+            std::holds_alternative<ui::Color>(*c.background))
+        {
+            alpha = std::get<ui::Color>(*c.background).a;
+            if (count) ++*count;
+        }
+    return alpha;
+}
+
+TEST(Layers, TransitionOverlayFadesOutAfterAScreenChange) {
+    ViewHost host;
+    add_entries(host.app, 2);
+    int idle_fills = 0, end_fills = 0;
+    const float idle = top_full_window_alpha(host, &idle_fills);  // the screen's own background
+    host.app.now = fg::Instant{} + std::chrono::seconds(3);
+    host.app.screen_fade = fg::Animation(true, 220.0f, fg::Easing::EaseOutSine);
+    host.app.screen_fade.go(false, host.app.now);
+    EXPECT_NEAR(top_full_window_alpha(host), 1.0f, 1e-4);
+    host.app.now += std::chrono::milliseconds(110);
+    const float half = top_full_window_alpha(host);
+    EXPECT_GT(half, 0.0f);
+    EXPECT_LT(half, 1.0f);
+    host.app.now += std::chrono::milliseconds(200);
+    EXPECT_EQ(top_full_window_alpha(host, &end_fills), idle);
+    EXPECT_EQ(end_fills, idle_fills);  // the overlay no longer draws anything
+    // With nothing open, a click reaches the screen.
+    EXPECT_EQ(of_kind<msg::OpenManga>(host.click(first_card)).size(), 1u);
+}
+
+}  // namespace
