@@ -14,7 +14,21 @@ struct ScrollState {
   Bar dragging = Bar::None;
   float grab = 0;      // pointer offset inside the scroller when the drag started
   std::optional<Viewport> notified;
+  // Middle-button auto-scroll: the point it started at, the pointer, the last step.
+  std::optional<Point> auto_origin;
+  Point auto_cursor;
+  Clock::time_point auto_last{};
+  bool auto_moved = false;
 };
+
+constexpr float kAutoDeadZone = 10;   // px around the origin that do not scroll
+constexpr float kAutoSpeed = 8;       // px per second per px of distance
+constexpr auto kAutoFrame = std::chrono::milliseconds(16);
+
+float auto_velocity(float d) {
+  float m = std::max(std::abs(d) - kAutoDeadZone, 0.f);
+  return (d < 0 ? -m : m) * kAutoSpeed;
+}
 
 float clamp_offset(float v, float max) {
   if (!std::isfinite(v)) return 0;
@@ -144,6 +158,24 @@ void Scrollable::draw(const Tree& tree, Renderer& r, const Inherited& inh, Layou
   };
   if (g.v) draw_bar(style.vertical_rail, g.v_rail, g.v_scroller);
   if (g.h) draw_bar(style.horizontal_rail, g.h_rail, g.h_scroller);
+  if (st.auto_origin) {
+    const auto& a = style.auto_scroll;
+    Point o = *st.auto_origin;
+    Border border = a.border;
+    border.radius = Radius(999);
+    r.fill({o.x - 13, o.y - 13, 26, 26}, a.background, border, a.shadow);
+    Path arrows;
+    if (g.v) {
+      arrows.move_to({o.x, o.y - 9}).line_to({o.x + 4, o.y - 4}).line_to({o.x - 4, o.y - 4}).close();
+      arrows.move_to({o.x, o.y + 9}).line_to({o.x + 4, o.y + 4}).line_to({o.x - 4, o.y + 4}).close();
+    }
+    if (g.h) {
+      arrows.move_to({o.x - 9, o.y}).line_to({o.x - 4, o.y - 4}).line_to({o.x - 4, o.y + 4}).close();
+      arrows.move_to({o.x + 9, o.y}).line_to({o.x + 4, o.y - 4}).line_to({o.x + 4, o.y + 4}).close();
+    }
+    arrows.circle(o, 1.5f);
+    r.path(arrows, a.icon, std::nullopt);
+  }
 }
 
 Status Scrollable::on_event(Tree& tree, const Event& e, Layout layout, const Cursor& cursor, Shell& shell,
@@ -167,6 +199,32 @@ Status Scrollable::on_event(Tree& tree, const Event& e, Layout layout, const Cur
     shell.request_redraw();
   };
 
+  if (st.auto_origin) {
+    if (auto* m = std::get_if<CursorMoved>(&e)) {
+      st.auto_cursor = m->position;
+      Vector d = m->position - *st.auto_origin;
+      if (std::abs(d.x) > kAutoDeadZone || std::abs(d.y) > kAutoDeadZone) st.auto_moved = true;
+    }
+    bool stop = std::holds_alternative<ButtonPressed>(e) || std::holds_alternative<CursorLeft>(e) ||
+                (std::holds_alternative<ButtonReleased>(e) && std::get<ButtonReleased>(e).button == MouseButton::Middle &&
+                 st.auto_moved);
+    float dt = std::chrono::duration<float>(shell.now() - st.auto_last).count();
+    if (dt > 0) {
+      dt = std::min(dt, 0.1f);
+      Vector d = st.auto_cursor - *st.auto_origin;
+      st.x = clamp_offset(g.x + auto_velocity(d.x) * dt, g.max_x);
+      st.y = clamp_offset(g.y + auto_velocity(d.y) * dt, g.max_y);
+      st.auto_last = shell.now();
+    }
+    if (stop) st.auto_origin.reset();
+    else shell.request_redraw_at(shell.now() + kAutoFrame);
+    shell.request_redraw();
+    notify(tree, layout, shell);
+    bool mouse = std::holds_alternative<ButtonPressed>(e) || std::holds_alternative<ButtonReleased>(e) ||
+                 std::holds_alternative<CursorMoved>(e) || std::holds_alternative<WheelScrolled>(e);
+    if (mouse) return Status::Captured;
+  }
+
   if (st.dragging == Bar::None) {
     Status s = content_->on_event(tree.children[0], e, content_layout(), content_cursor(), shell, vp);
     if (s == Status::Captured) {
@@ -187,6 +245,15 @@ Status Scrollable::on_event(Tree& tree, const Event& e, Layout layout, const Cur
       rehover();
       result = Status::Captured;
     }
+  } else if (auto* mp = std::get_if<ButtonPressed>(&e); mp && mp->button == MouseButton::Middle && over && (g.v || g.h) &&
+                                                         !st.auto_origin) {
+    st.auto_origin = *cursor.position;
+    st.auto_cursor = *cursor.position;
+    st.auto_last = shell.now();
+    st.auto_moved = false;
+    shell.request_redraw_at(shell.now() + kAutoFrame);
+    shell.request_redraw();
+    result = Status::Captured;
   } else if (auto* p = std::get_if<ButtonPressed>(&e); p && p->button == MouseButton::Left && (over_v || over_h)) {
     Point c = *cursor.position;
     if (over_v) {
@@ -226,7 +293,7 @@ Interaction Scrollable::mouse_interaction(const Tree& tree, Layout layout, const
                                           const Rect& viewport) const {
   Geometry g = geometry(tree, layout);
   const auto& st = tree.state_as<ScrollState>();
-  if (st.dragging != Bar::None) return Interaction::Idle;
+  if (st.dragging != Bar::None || st.auto_origin) return Interaction::Idle;
   if (!cursor.is_over(g.bounds)) return Interaction::None;
   if ((g.v && cursor.is_over(g.v_rail)) || (g.h && cursor.is_over(g.h_rail))) return Interaction::Idle;
   return content_->mouse_interaction(tree.children[0], layout.child(0).translated({-g.x, -g.y}), cursor,

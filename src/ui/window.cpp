@@ -134,7 +134,13 @@ class Canvas : public QWidget {
     tick_.setTimerType(Qt::PreciseTimer);
     QObject::connect(&tick_, &QTimer::timeout, [this] { handle(FrameTick{Clock::now()}); });
     redraw_timer_.setSingleShot(true);
-    QObject::connect(&redraw_timer_, &QTimer::timeout, [this] { update(); });
+    // A widget asked to be woken (tooltip delay, auto-scroll): it sees a frame tick the
+    // application is not told about.
+    QObject::connect(&redraw_timer_, &QTimer::timeout, [this] {
+      refresh();
+      handle_raw(FrameTick{Clock::now()}, false);
+      update();
+    });
   }
 
   WindowSettings settings_;
@@ -179,7 +185,7 @@ class Canvas : public QWidget {
     handle_raw(e);
   }
 
-  void handle_raw(const Event& e) {
+  void handle_raw(const Event& e, bool forward = true) {
     Shell shell(Clock::now(), &clipboard_);
     Status status = ui_.dispatch(e, shell);
     update_ime(shell.input_method());
@@ -191,7 +197,7 @@ class Canvas : public QWidget {
     }
     for (auto& m : shell.messages())
       if (on_message) on_message(std::move(m));
-    if (on_event && forwarded(e)) on_event(e, status);
+    if (forward && on_event && forwarded(e)) on_event(e, status);
   }
 
   void update_ime(std::optional<Rect> caret) {

@@ -218,3 +218,29 @@ TEST(Events, TooltipShowsOnlyAfterTheDelayAndStaysInsideTheWindow) {
   h.move(10, 180);
   EXPECT_EQ(h.draw().find_text("Tip text"), nullptr);
 }
+
+TEST(Events, MiddleButtonAutoScrollFollowsThePointerUntilTheNextPress) {
+  std::vector<Viewport> reports;
+  Harness h({400, 400});
+  h.view([&] { return list_view(&reports); });
+  h.move(100, 100);
+  EXPECT_EQ(h.press(MouseButton::Middle), Status::Captured);
+  h.release(MouseButton::Middle);  // a click without moving keeps it on
+  h.move(100, 160);                // 60 px below: 50 px past the dead zone
+  h.now += std::chrono::milliseconds(100);
+  h.send(FrameTick{h.now});
+  ASSERT_FALSE(reports.empty());
+  EXPECT_NEAR(reports.back().absolute.y, 50 * 8 * 0.1f, 0.5f);
+  // The indicator is drawn where it started.
+  bool indicator = false;
+  for (const auto& c : h.draw().calls)
+    if (c.kind == DrawCall::Kind::Fill && c.bounds == Rect(87, 87, 26, 26)) indicator = true;
+  EXPECT_TRUE(indicator);
+  EXPECT_EQ(h.press(), Status::Captured);  // any press ends it, and is not a click below
+  h.release();
+  float stopped = reports.back().absolute.y;
+  h.now += std::chrono::milliseconds(100);
+  h.send(FrameTick{h.now});
+  EXPECT_FLOAT_EQ(reports.back().absolute.y, stopped);
+  EXPECT_TRUE(h.texts().size() == reports.size());  // only "scrolled" messages, no row pressed
+}
