@@ -7,6 +7,7 @@
 #include "app/icons.hpp"
 #include "app/styles.hpp"
 #include "app/ui_message.hpp"
+#include "app/view_callbacks.hpp"
 #include "app/widgets_common.hpp"
 #include "library/library_state.hpp"
 #include "ui/layout.hpp"
@@ -77,10 +78,6 @@ std::string manga_figures(const Manga& manga) {
     return std::to_string(chapters) + (chapters == 1 ? " chapter · " : " chapters · ") +
            std::to_string(manga.total_pages) + (manga.total_pages == 1 ? " page · " : " pages · ") +
            std::to_string(percent(manga_read_fraction(manga))) + "% read";
-}
-
-ui::Message chapter_list_scrolled_message(const ui::Viewport& viewport) {
-    return to_ui(msg::ChapterListScrolled{viewport});
 }
 
 namespace {

@@ -8,8 +8,6 @@
 #include "library/manga.hpp"
 #include "support/animation.hpp"
 #include "ui/element.hpp"
-#include "ui/message.hpp"
-#include "ui/viewport.hpp"
 
 namespace fg {
 
@@ -37,9 +35,6 @@ std::string manga_figures(const Manga& manga);
 // Percentage rounded half away from zero.
 long percent(float fraction);
 
-
-// Turns a scroll of the chapter list into the message that remembers its offset.
-ui::Message chapter_list_scrolled_message(const ui::Viewport& viewport);
 
 ui::Element manga_details_view(const Manga& manga, const LibraryState& library, Instant now,
                                float window_width, float pulse);

@@ -8,6 +8,7 @@
 #include "app/styles.hpp"
 #include "app/widgets_common.hpp"
 #include "app/ui_message.hpp"
+#include "app/view_callbacks.hpp"
 #include "ui/layout.hpp"
 #include "ui/text_editor.hpp"
 #include "ui/widgets.hpp"
@@ -95,10 +96,6 @@ Element information_dialog(const InfoDialog& info, float n, float pulse) {
     return ui::stack({backdrop(dialog_backdrop_style(n), msg::CloseInformation{}), std::move(placed)})
         .width(Fill)
         .height(Fill);
-}
-
-ui::Message ocr_json_editor_action_message(ui::TextEditorAction action) {
-    return to_ui(msg::OcrJsonEditorAction{std::move(action)});
 }
 
 Element ocr_json_editor_panel(const JsonEditor& editor, float n) {
