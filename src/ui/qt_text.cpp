@@ -64,7 +64,16 @@ struct Shaped {
   std::unique_ptr<QTextLayout> layout;
   Size size;
   std::vector<float> line_widths;
+  float k = 1;  // the layout is made at k times the size and drawn scaled by 1/k
 };
+
+// Qt rounds font sizes to whole pixels; a fractional size is laid out at a multiple
+// that is whole and drawn scaled down, so 12.5 px really is 12.5 px.
+float size_multiple(float px) {
+  for (float k : {1.f, 2.f, 4.f, 8.f})
+    if (std::abs(px * k - std::round(px * k)) < 1e-3f) return k;
+  return 8.f;
+}
 
 float quantise_width(float w) {
   if (!std::isfinite(w) || w > 1e6f) return -1;  // unbounded
@@ -98,7 +107,7 @@ struct TextEngineQt::Impl {
     if (f.family == Family::Mono) q.setFamilies({"Noto Sans Mono", "Noto Sans Mono CJK JP", "Noto Sans CJK JP"});
     else q.setFamilies({"Noto Sans", "Noto Sans CJK JP"});
     q.setWeight(QFont::Weight(int(f.weight)));
-    q.setPointSizeF(double(px) * 72.0 / dpi);
+    q.setPixelSize(std::max(1, int(std::lround(px))));
     q.setHintingPreference(QFont::PreferNoHinting);
     q.setKerning(true);
     return fonts.emplace(k, q).first->second;
@@ -113,15 +122,17 @@ struct TextEngineQt::Impl {
     Shaped s;
     QString text = QString::fromUtf8(run.text.data(), qsizetype(run.text.size()));
     text.replace(QLatin1Char('\n'), QChar::LineSeparator);
-    s.layout = std::make_unique<QTextLayout>(text, font(run.font, run.size), &reference);
+    s.k = size_multiple(run.size);
+    const float k = s.k;
+    s.layout = std::make_unique<QTextLayout>(text, font(run.font, run.size * k), &reference);
     QTextOption opt;
     opt.setWrapMode(run.wrapping == Wrapping::Word && key.width >= 0 ? QTextOption::WrapAtWordBoundaryOrAnywhere
                                                                     : QTextOption::NoWrap);
     opt.setUseDesignMetrics(true);
     s.layout->setTextOption(opt);
     s.layout->setCacheEnabled(true);
-    const float lh = run.size * run.line_height;
-    const float line_width = key.width >= 0 ? key.width + 0.5f : 1e7f;
+    const float lh = run.size * run.line_height * k;
+    const float line_width = key.width >= 0 ? (key.width + 0.5f) * k : 1e7f;
     float y = 0, widest = 0;
     s.layout->beginLayout();
     for (int guard = 0; guard < 100000; ++guard) {
@@ -131,14 +142,14 @@ struct TextEngineQt::Impl {
       // Half-leading: the font's own line box centred in the line height.
       float natural = float(line.ascent() + line.descent());
       line.setPosition(QPointF(0, y + (lh - natural) / 2));
-      float w = float(line.naturalTextWidth());
+      float w = float(line.naturalTextWidth()) / k;
       s.line_widths.push_back(w);
       widest = std::max(widest, w);
       y += lh;
     }
     s.layout->endLayout();
     if (s.line_widths.empty()) y = lh;
-    s.size = {std::ceil(widest * 100) / 100, y};
+    s.size = {std::ceil(widest * 100) / 100, y / k};
     return cache.emplace(std::move(key), std::move(s)).first->second;
   }
 };
@@ -165,12 +176,20 @@ void TextEngineQt::draw(QPainter& p, const TextRun& run, const Rect& b, Color c)
   if (run.text.empty() || c.a <= 0) return;
   Shaped& s = impl_->shape(run, run.wrapping == Wrapping::Word ? b.width : kInfinity);
   p.setPen(QColor::fromRgbF(c.r, c.g, c.b, std::clamp(c.a, 0.f, 1.f)));
+  const float k = s.k;
+  if (k != 1) {
+    p.save();
+    p.translate(b.x, b.y);
+    p.scale(1 / k, 1 / k);
+  }
   for (int i = 0; i < s.layout->lineCount(); ++i) {
     QTextLine line = s.layout->lineAt(i);
     float room = b.width - s.line_widths[std::size_t(i)];
     float dx = run.align_x == Alignment::Start ? 0 : run.align_x == Alignment::Center ? room / 2 : room;
-    line.draw(&p, QPointF(b.x + dx, b.y));
+    if (k != 1) line.draw(&p, QPointF(dx * k, 0));
+    else line.draw(&p, QPointF(b.x + dx, b.y));
   }
+  if (k != 1) p.restore();
 }
 
 TextEngineQt& text_engine_qt() {

@@ -134,6 +134,26 @@ TEST(Layout, FluidGridColumnsAndCells) {
   EXPECT_NEAR(h.ui.root_node().bounds.height, 2 * cell * 242 / 168 + 18, 0.01);
 }
 
+TEST(Layout, ScrollbarsTakeNoWidthFromTheContent) {
+  // A grid in a vertical scrollable keeps the window width minus its paddings, whether
+  // or not the content overflows.
+  for (int cards : {3, 300}) {
+    Harness h({1280, 800});
+    h.view([&] {
+      std::vector<Element> cells(std::size_t(cards), Element(space(Fill, Fill)));
+      return Element(scrollable(container(grid(std::move(cells)).max_column_width(168).spacing(18).aspect(242.f / 168.f))
+                                    .width(Fill)
+                                    .padding(Padding(8, 32, 32, 32)))
+                         .width(Fill)
+                         .height(Fill)
+                         .bar(6, 6, 2));
+    });
+    h.ui.layout();
+    EXPECT_NEAR(bounds_at(h.ui.root_node(), {0, 0}).width, 1216, 0.01) << cards;
+    EXPECT_NEAR(bounds_at(h.ui.root_node(), {0, 0, 0}).width, (1216 - 6 * 18) / 7.f, 0.01) << cards;
+  }
+}
+
 TEST(Layout, StackTakesTheFirstLayersSizeAndFillsOthers) {
   Harness h({800, 600});
   h.view([] { return Element(stack({space(Length(200), Length(100)), space(Fill, Fill)}).width(Shrink).height(Shrink)); });

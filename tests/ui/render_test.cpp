@@ -61,3 +61,33 @@ TEST(Render, FillsTextAndImagesLandInTheirBounds) {
   EXPECT_EQ(green.r, 0);
   EXPECT_TRUE(save_png(img, fgtest::temp_dir("png") / "r.png"));
 }
+
+TEST(Render, FontWeightsAndFractionalSizesAreReal) {
+  // Each weight has a face of its own: the same word gets wider from 400 to 700.
+  TextEngine& engine = text_engine();
+  float last = 0;
+  for (Weight w : {Weight::Normal, Weight::Medium, Weight::Semibold, Weight::Bold}) {
+    TextRun run;
+    run.text = "Library manga reader";
+    run.size = 16;
+    run.font.weight = w;
+    float width = engine.measure(run, kInfinity).width;
+    EXPECT_GT(width, last) << int(w);
+    last = width;
+  }
+  // 12.5 px lies between 12 and 13 px; line height is 1.3 x the size.
+  auto width_at = [&](float px) {
+    TextRun run;
+    run.text = "Fractional sizes";
+    run.size = px;
+    return engine.measure(run, kInfinity);
+  };
+  EXPECT_GT(width_at(12.5f).width, width_at(12).width);
+  EXPECT_LT(width_at(12.5f).width, width_at(13).width);
+  EXPECT_NEAR(width_at(12.5f).height, 12.5f * 1.3f, 0.01f);
+  // Japanese falls back to a font that has it (no empty boxes: wider than a space run).
+  TextRun jp;
+  jp.text = "日本語";
+  jp.size = 16;
+  EXPECT_GT(engine.measure(jp, kInfinity).width, 40);
+}
