@@ -244,3 +244,57 @@ TEST(Events, MiddleButtonAutoScrollFollowsThePointerUntilTheNextPress) {
   EXPECT_FLOAT_EQ(reports.back().absolute.y, stopped);
   EXPECT_TRUE(h.texts().size() == reports.size());  // only "scrolled" messages, no row pressed
 }
+
+namespace {
+// A custom widget: a circle drawn as a path that keeps a hover flag, answers presses
+// inside the circle only and asks for the text cursor while hovered.
+class Dot : public Widget {
+ public:
+  Length width() const override { return Length(40); }
+  Length height() const override { return Length(40); }
+  std::any make_state() const override { return false; }
+  Node layout(Tree&, LayoutContext&, const Limits& l) const override {
+    return Node(l.width(width()).height(height()).resolve(width(), height(), {}));
+  }
+  static bool inside(Layout layout, const Cursor& c) {
+    if (!c.position) return false;
+    Point m = layout.bounds().center();
+    float dx = c.position->x - m.x, dy = c.position->y - m.y;
+    return dx * dx + dy * dy <= 400;
+  }
+  void draw(const Tree& t, Renderer& r, const Inherited&, Layout layout, const Cursor&, const Rect&) const override {
+    Path p;
+    p.circle(layout.bounds().center(), 20);
+    r.path(p, t.state_as<bool>() ? Color::white : Color::black, std::nullopt);
+  }
+  Status on_event(Tree& t, const Event& e, Layout layout, const Cursor& c, Shell& shell, const Rect&) const override {
+    if (auto* p = std::get_if<ButtonPressed>(&e); p && p->button == MouseButton::Left && inside(layout, c)) {
+      shell.publish(Message(std::string("dot")));
+      return Status::Captured;
+    }
+    if (std::holds_alternative<CursorMoved>(e)) t.state_as<bool>() = inside(layout, c);
+    return Status::Ignored;
+  }
+  Interaction mouse_interaction(const Tree& t, Layout, const Cursor&, const Rect&) const override {
+    return t.state_as<bool>() ? Interaction::Text : Interaction::None;
+  }
+};
+}  // namespace
+
+TEST(Events, CustomPathWidgetsKeepStateHitTestAndSetTheCursor) {
+  Harness h({200, 200});
+  h.view([] {
+    return Element(stack({mouse_area(space(Fill, Fill)).on_press(Message(std::string("below"))), Element(Dot())}));
+  });
+  h.move(20, 20);  // the centre of the circle
+  EXPECT_EQ(h.ui.mouse_interaction(), Interaction::Text);
+  h.ui.rebuild();  // state survives a rebuild
+  EXPECT_EQ(h.ui.mouse_interaction(), Interaction::Text);
+  auto& r = h.draw();
+  ASSERT_FALSE(r.calls.empty());
+  EXPECT_EQ(r.calls.back().kind, DrawCall::Kind::Path);
+  EXPECT_EQ(r.calls.back().color, Color::white);
+  h.click(20, 20);
+  h.click(2, 2);  // a corner of the box, outside the circle: the layer below gets it
+  EXPECT_EQ(h.texts(), (S{"dot", "below"}));
+}
