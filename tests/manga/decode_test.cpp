@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 #include <tiffio.h>
 
+#include <algorithm>
 #include <fstream>
 #include <iterator>
 
@@ -215,6 +216,20 @@ TEST(DecodeImage, CmykJpegAndAnimatedWebp) {
     auto webp = fg::decode_image(fgtest::encode_webp_animation({first, second}));
     ASSERT_TRUE(webp) << webp.error();
     EXPECT_EQ(*webp, first);
+}
+
+TEST(DecodeImage, JpegWarningsStillGiveThePicture) {
+    // Stray bytes before a marker only draw a warning from libjpeg (common
+    // in scanned pages, which must still show); a cut file does not.
+    const fg::PageImage page = fgtest::gradient(16, 16);
+    Bytes b = fgtest::encode_jpeg(page, 100);
+    const std::uint8_t marker[] = {0xFF, 0xDA};
+    auto sos = std::search(b.begin(), b.end(), std::begin(marker), std::end(marker));
+    ASSERT_NE(sos, b.end());
+    b.insert(sos, {0x12, 0x34, 0x56});
+    auto img = fg::decode_image(b);
+    ASSERT_TRUE(img) << img.error();
+    EXPECT_LE(max_difference(*img, page), 6);
 }
 
 TEST(DecodeImage, UnrecognisedDataIsNotDecoded) {
