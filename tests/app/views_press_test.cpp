@@ -236,3 +236,33 @@ TEST(Layers, TransitionOverlayFadesOutAfterAScreenChange) {
 }
 
 }  // namespace
+
+#include "app/library_screen.hpp"
+
+namespace {
+
+// The texts are shortened for the cell width the grid will give; both must agree.
+TEST(CardGeometry, MatchesTheGridLayout) {
+    for (float width : {760.0f, 1000.0f, 1280.0f, 1500.0f, 1920.0f}) {
+        ViewHost host({width, 800});
+        add_entries(host.app, 9);
+        host.refresh();
+        ui::RecordingRenderer r(ui::text_engine());
+        host.ui().draw(r, host.app.now);
+        std::vector<ui::Rect> cards;
+        for (const auto& c : r.calls)
+            if (c.kind == ui::DrawCall::Kind::Fill && c.background && c.border.radius == ui::Radius(12) &&
+                std::holds_alternative<ui::Color>(*c.background) &&
+                std::get<ui::Color>(*c.background) == ui::Color::from_hex("#161616") && c.shadow.visible())
+                cards.push_back(c.bounds);
+        const fg::CardGeometry g = fg::card_geometry(width);
+        ASSERT_GE(cards.size(), 2u) << width;
+        EXPECT_NEAR(cards[0].width, g.cell, 0.5f) << width;
+        EXPECT_NEAR(cards[0].x, 32.0f, 0.5f) << width;
+        // Cards of one row, 18 apart; the lift takes 2 px off the cell's height.
+        EXPECT_NEAR(cards[1].x - cards[0].right(), 18.0f, 0.5f) << width;
+        EXPECT_NEAR(cards[0].height, g.cell * 242.0f / 168.0f - 2.0f, 0.5f) << width;
+    }
+}
+
+}  // namespace
