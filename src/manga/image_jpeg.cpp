@@ -18,20 +18,21 @@ struct Header {
     int width = 0, height = 0, subsamp = 0, colorspace = 0;
 };
 
-std::expected<Header, std::string> read_header(void* h, Bytes data) {
-    Header hd;
-    if (tjDecompressHeader3(h, data.data(), static_cast<unsigned long>(data.size()), &hd.width, &hd.height,
-                            &hd.subsamp, &hd.colorspace) != 0)
-        return std::unexpected(tj_error(h));
-    return hd;
-}
-
 // Warnings (stray bytes before a marker and the like) still give a usable
 // picture; a file that ends early does not.
 bool acceptable(void* h) {
     if (tjGetErrorCode(h) != TJERR_WARNING) return false;
     std::string text = tj_error(h);
     return text.find("Premature end") == std::string::npos;
+}
+
+std::expected<Header, std::string> read_header(void* h, Bytes data) {
+    Header hd;
+    if (tjDecompressHeader3(h, data.data(), static_cast<unsigned long>(data.size()), &hd.width, &hd.height,
+                            &hd.subsamp, &hd.colorspace) != 0 &&
+        !(acceptable(h) && hd.width > 0 && hd.height > 0))
+        return std::unexpected(tj_error(h));
+    return hd;
 }
 
 // Adobe-style CMYK as libjpeg hands it over (inverted): R = C * K / 255.
