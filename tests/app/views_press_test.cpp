@@ -266,3 +266,27 @@ TEST(CardGeometry, MatchesTheGridLayout) {
 }
 
 }  // namespace
+
+namespace {
+
+// The layers above the screen must not hide the pointer from it: a hovered button
+// shows its hovered look through the idle menu, modal and overlay layers.
+TEST(Layers, ScreenSeesThePointerThroughIdleLayers) {
+    ViewHost host;
+    add_entries(host.app, 1);
+    auto hovered_border_drawn = [&] {
+        ui::RecordingRenderer r(ui::text_engine());
+        host.ui().draw(r, host.app.now);
+        for (const auto& c : r.calls)
+            if (c.kind == ui::DrawCall::Kind::Fill && c.border.width == 1.0f &&
+                c.border.color == ui::Color::from_hex("#3D3D3D"))
+                return true;
+        return false;
+    };
+    host.move({600, 700});
+    EXPECT_FALSE(hovered_border_drawn());
+    host.move({1083, 82});  // over "Add folder"
+    EXPECT_TRUE(hovered_border_drawn());
+}
+
+}  // namespace
