@@ -357,7 +357,7 @@ void draw_editor(QPainter& p, const detail::TextEditorDocument& cdoc, const Edit
     run.font = paint.font;
     run.size = paint.size;
     run.line_height = paint.line_height;
-    text_engine_qt().draw(p, run, {0, paint.scroll_y * 0, a.width, a.height}, paint.style.placeholder);
+    text_engine_qt().draw(p, run, {0, 0, a.width, a.height}, paint.style.placeholder);
   }
 
   QAbstractTextDocumentLayout::PaintContext ctx;
