@@ -22,8 +22,8 @@ struct Fd {
 
 }  // namespace
 
-std::expected<PageBytes, std::string> read_file_bytes(const std::filesystem::path& path,
-                                                      std::uint64_t max_bytes) {
+std::expected<PageBytes, std::string> read_capped_file(const std::filesystem::path& path,
+                                                       std::uint64_t max_bytes) {
     // Non-blocking so that a named pipe cannot hold the open; regular files
     // read the same either way.
     Fd f{::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK)};
@@ -67,7 +67,7 @@ std::expected<PageBytes, std::string> read_file_bytes(const std::filesystem::pat
 std::expected<PageBytes, std::string> read_page_bytes(const PageLocation& location) {
     struct Visit {
         std::expected<PageBytes, std::string> operator()(const page_location::File& f) const {
-            return read_file_bytes(f.path);
+            return read_capped_file(f.path);
         }
         std::expected<PageBytes, std::string> operator()(const page_location::ZipEntry& z) const {
             return read_zip_entry(z.archive, z.name);
@@ -76,7 +76,7 @@ std::expected<PageBytes, std::string> read_page_bytes(const PageLocation& locati
             return read_rar_member(r.archive, r.position);
         }
         std::expected<PageBytes, std::string> operator()(const page_location::PdfPage& p) const {
-            return read_file_bytes(p.path);
+            return read_capped_file(p.path);
         }
     };
     return std::visit(Visit{}, location);

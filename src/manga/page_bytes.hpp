@@ -17,8 +17,9 @@ using PageBytes = std::vector<std::uint8_t>;
 
 std::expected<PageBytes, std::string> read_page_bytes(const PageLocation& location);
 
-// A whole file; the operating system's text on failure.
-std::expected<PageBytes, std::string> read_file_bytes(const std::filesystem::path& path,
-                                                      std::uint64_t max_bytes = kMaxPageBytes);
+// A whole file, refused beyond `max_bytes`; the operating system's text on
+// failure. (Named apart from the support reader, which has no cap.)
+std::expected<PageBytes, std::string> read_capped_file(const std::filesystem::path& path,
+                                                       std::uint64_t max_bytes = kMaxPageBytes);
 
 }  // namespace fg

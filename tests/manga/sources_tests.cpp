@@ -263,12 +263,12 @@ TEST(PageBytes, FilesAndPdfDocuments) {
 TEST(PageBytes, SizeCapOnFiles) {
     auto dir = fgtest::temp_dir("bytes");
     touch(dir / "big.jpg", std::string(100, 'x'));
-    EXPECT_TRUE(fg::read_file_bytes(dir / "big.jpg", 100));
-    auto refused = fg::read_file_bytes(dir / "big.jpg", 99);
+    EXPECT_TRUE(fg::read_capped_file(dir / "big.jpg", 100));
+    auto refused = fg::read_capped_file(dir / "big.jpg", 99);
     ASSERT_FALSE(refused);
     EXPECT_EQ(refused.error(), fg::page_too_large_text(100, 99));
     touch(dir / "empty.jpg", "");
-    auto empty = fg::read_file_bytes(dir / "empty.jpg");
+    auto empty = fg::read_capped_file(dir / "empty.jpg");
     ASSERT_TRUE(empty);
     EXPECT_TRUE(empty->empty());
 }
