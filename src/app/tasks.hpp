@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "app/info.hpp"
 #include "library/import_scan.hpp"
 #include "library/manga.hpp"
 #include "manga/page.hpp"
@@ -34,6 +35,12 @@ ui::Message import_answer(ui::Joined<std::expected<ScannedManga, std::string>> r
 
 ui::Task library_cover_task(const Manga& manga);
 ui::Task scanned_cover_task(std::string id, PageEntry page);
+
+ui::Task manga_info_task(Manga manga);
+ui::Task page_info_task(PageEntry page);
+ui::Task chapter_info_task(std::string manga_title, Chapter chapter);
+// The rows, or when the job failed the dialog "Information" with one row "Error".
+ui::Message information_answer(ui::Joined<InfoRows> rows);
 
 ui::Task list_manga_pages_task(std::string id, MangaSource source);
 

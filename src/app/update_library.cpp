@@ -29,9 +29,27 @@ Task start_import(App& app, MangaSource source) {
     return import_task(std::move(source));
 }
 
-// The rows job of the dialog's target. No row builder is wired yet, so the
-// dialog stays in its loading state until it is closed.
-Task information_task(const App&, const InfoTarget&) { return Task::none(); }
+// The rows job of the dialog's target; none when the target is gone, and the
+// dialog then stays in its loading state until it is closed.
+Task information_task(const App& app, const InfoTarget& target) {
+    struct Start {
+        const App& app;
+        Task operator()(const InfoTarget::Manga& t) const {
+            const Manga* manga = find_manga(app.library, t.id);
+            return manga ? manga_info_task(*manga) : Task::none();
+        }
+        Task operator()(const InfoTarget::Page& t) const {
+            if (!app.reader || t.page >= app.reader->pages.size()) return Task::none();
+            return page_info_task(app.reader->pages[t.page]);
+        }
+        Task operator()(const InfoTarget::Chapter& t) const {
+            const Manga* manga = find_manga(app.library, t.id);
+            if (!manga || !manga->chapters || t.chapter >= manga->chapters->size()) return Task::none();
+            return chapter_info_task(manga->title, (*manga->chapters)[t.chapter]);
+        }
+    };
+    return std::visit(Start{app}, target.kind);
+}
 
 // Shortcuts exist only in the reader, which maps its own keys.
 Task keyboard_shortcut(App&, const ui::KeyPressed&) { return Task::none(); }

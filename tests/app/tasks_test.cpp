@@ -154,3 +154,51 @@ TEST(Tasks, ImportingTheSameFolderTwiceKeepsOneEntry) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(Tasks, InformationRowsForEachTarget) {
+    const auto dir = make_folder("info");
+    fg::App app = apptest::fresh_app();
+    fg::Manga m = apptest::manga("a", true);
+    m.source = fg::MangaSource::folder(dir);
+    app.library.entries = {m};
+
+    struct Case {
+        fg::InfoTarget target;
+        bool job;
+        const char* title;
+    };
+    const Case cases[] = {
+        {{fg::InfoTarget::Manga{"a"}}, true, "Manga information"},
+        {{fg::InfoTarget::Manga{"gone"}}, false, nullptr},
+        {{fg::InfoTarget::Chapter{"a", 0}}, true, "Chapter information"},
+        {{fg::InfoTarget::Chapter{"a", 1}}, false, nullptr},
+        {{fg::InfoTarget::Page{0}}, false, nullptr},  // no reader open
+    };
+    for (const Case& c : cases) {
+        ui::Task task = fg::update(app, msg::ShowInformation{c.target});
+        ASSERT_EQ(task.kind() == ui::Task::Kind::Job, c.job);
+        EXPECT_FALSE(app.info->rows);
+        if (!c.job) continue;
+        fg::update(app, apptest::run_one(task));
+        ASSERT_TRUE(app.info->rows);
+        EXPECT_EQ(app.info->rows->title, c.title);
+    }
+}
+
+TEST(Tasks, PanickingInformationJobShowsOneErrorRow) {
+    fg::App app = apptest::fresh_app();
+    fg::update(app, msg::ShowInformation{{fg::InfoTarget::Page{0}}});
+    ui::Task task = ui::Task::job([]() -> fg::InfoRows { throw "broken"; }, fg::information_answer);
+    fg::update(app, apptest::run_one(task));
+    ASSERT_TRUE(app.info->rows);
+    EXPECT_EQ(app.info->rows->title, "Information");
+    ASSERT_EQ(app.info->rows->rows.size(), 1u);
+    EXPECT_EQ(app.info->rows->rows[0].first, "Error");
+    EXPECT_TRUE(std::regex_match(app.info->rows->rows[0].second,
+                                 std::regex(R"(task [0-9]+ panicked with message "broken")")))
+        << app.info->rows->rows[0].second;
+}
+
+}  // namespace
