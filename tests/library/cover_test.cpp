@@ -122,8 +122,8 @@ TEST(AccentColor, BucketsAndThresholds) {
                      std::to_string(c.colour.b) + " x" + std::to_string(c.count));
         PageImage img = solid(10, 10, grey);
         for (int i = 0; i < c.count; ++i) set_pixel(img, std::size_t(i), c.colour);
-        auto mean = [&](int ch, int v) { return std::uint8_t((v * c.count + 128 * (100 - c.count)) / 100); (void)ch; };
-        Rgb expected = c.bucket_wins ? c.colour : Rgb{mean(0, c.colour.r), mean(1, c.colour.g), mean(2, c.colour.b)};
+        auto mean = [&](int v) { return std::uint8_t((v * c.count + 128 * (100 - c.count)) / 100); };
+        Rgb expected = c.bucket_wins ? c.colour : Rgb{mean(c.colour.r), mean(c.colour.g), mean(c.colour.b)};
         EXPECT_EQ(fg::accent_color(img), expected);
     }
 
@@ -131,9 +131,10 @@ TEST(AccentColor, BucketsAndThresholds) {
     PageImage mixed = solid(10, 10, grey);
     for (int i = 0; i < 12; ++i) set_pixel(mixed, std::size_t(i), i % 2 ? Rgb{207, 111, 63} : Rgb{200, 100, 50});
     EXPECT_EQ(fg::accent_color(mixed), (Rgb{203, 105, 56}));
-    // (208,100,50) lies in the next bucket: 6 + 6 is not enough for either.
+    // (208,100,50) lies in the next bucket: 6 + 6 is not enough for either,
+    // so the mean of all 100 pixels is taken.
     for (int i = 0; i < 12; ++i) set_pixel(mixed, std::size_t(i), i % 2 ? Rgb{208, 100, 50} : Rgb{200, 100, 50});
-    EXPECT_NE(fg::accent_color(mixed), (Rgb{204, 100, 50}));
+    EXPECT_EQ(fg::accent_color(mixed), (Rgb{137, 124, 118}));
 }
 
 TEST(CoverThumbnail, PdfPageIsRendered300Wide) {
