@@ -185,10 +185,12 @@ std::expected<OcrResults, std::string> parse_ocr_results(std::string_view text) 
     auto members = json::to_object(*doc, "a map");
     if (!members) return std::unexpected(members.error());
     OcrResults results;
-    for (const json::Member* m : json::last_wins(**members)) {
-        auto page = page_index(*m);
+    // Every member is read, so a bad value is an error even when a later
+    // repeat of its key would have replaced it.
+    for (const json::Member& member : **members) {
+        auto page = page_index(member);
         if (!page) return std::unexpected(page.error());
-        auto items = json::to_array(m->value, "a sequence");
+        auto items = json::to_array(member.value, "a sequence");
         if (!items) return std::unexpected(items.error());
         std::vector<OcrBox> boxes;
         boxes.reserve((*items)->size());
