@@ -161,3 +161,17 @@ TEST(Screens, JsonEditorPanelOverTheReader) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(Screens, SmallestWindow) {
+    ViewHost host({760, 520});
+    fill_library(host.app);
+    host.shot("library-760");
+    fg::Manga m = details_manga();
+    host.app.library.entries.push_back(m);
+    host.app.selected_manga = m.id;
+    host.shot("details-760");
+}
+
+}  // namespace
