@@ -16,6 +16,7 @@
 #include <QWheelEvent>
 #include <QWidget>
 #include <cmath>
+#include <mutex>
 
 #include "ui/qt_bridge.hpp"
 #include "ui/user_interface.hpp"
@@ -115,10 +116,17 @@ bool forwarded(const Event& e) { return !std::holds_alternative<LayoutChanged>(e
 
 class Canvas;
 
+// Where posted work goes; cleared (under the lock) before the canvas dies.
+struct PostTarget {
+  std::mutex mutex;
+  QObject* object = nullptr;
+};
+
 struct Window::Impl {
   std::unique_ptr<QApplication> app;
   WindowSettings settings;
   std::unique_ptr<Canvas> canvas;
+  std::shared_ptr<PostTarget> post = std::make_shared<PostTarget>();
 };
 
 class Canvas : public QWidget {
@@ -314,6 +322,7 @@ Window::Window(WindowSettings settings) : impl_(std::make_unique<Impl>()) {
   impl_->settings = settings;
   impl_->canvas = std::make_unique<Canvas>(settings);
   Canvas& c = *impl_->canvas;
+  impl_->post->object = &c;
   qt::text_engine_qt().set_dpi(c.logicalDpiY());
   c.setWindowTitle(QString::fromStdString(settings.title));
   auto sane = [](float v, int fallback) { return (std::isfinite(v) && v >= 1 && v < 100000) ? int(v) : fallback; };
@@ -334,6 +343,10 @@ Window::Window(WindowSettings settings) : impl_(std::make_unique<Impl>()) {
 }
 
 Window::~Window() {
+  {
+    std::lock_guard lock(impl_->post->mutex);
+    impl_->post->object = nullptr;
+  }
   impl_->canvas.reset();
   impl_->app.reset();
 }
@@ -350,9 +363,24 @@ void Window::set_frame_ticks(bool on) {
   if (on && !t.isActive()) t.start();
   if (!on && t.isActive()) t.stop();
 }
-void Window::post(std::function<void()> fn) {
+namespace {
+void post_to(const std::shared_ptr<PostTarget>& target, std::function<void()> fn) {
   auto shared = std::make_shared<std::function<void()>>(std::move(fn));
-  QMetaObject::invokeMethod(impl_->canvas.get(), [shared] { (*shared)(); }, Qt::QueuedConnection);
+  std::lock_guard lock(target->mutex);
+  if (!target->object) return;
+  QMetaObject::invokeMethod(target->object, [shared] { (*shared)(); }, Qt::QueuedConnection);
+}
+}  // namespace
+
+void Window::post(std::function<void()> fn) { post_to(impl_->post, std::move(fn)); }
+std::function<void(std::function<void()>)> Window::poster() const {
+  std::shared_ptr<PostTarget> target = impl_->post;
+  return [target](std::function<void()> fn) { post_to(target, std::move(fn)); };
+}
+void Window::set_palette(Color background, Color text) {
+  impl_->canvas->settings_.background = background;
+  impl_->canvas->settings_.text = text;
+  impl_->canvas->update();
 }
 int Window::run() {
   impl_->canvas->show();

@@ -70,8 +70,14 @@ class Window {
   void operate(const Operation& op);
   Size size() const;
   void set_title(const std::string& title);
+  // The colours behind and of the text of the whole tree (the theme's palette).
+  void set_palette(Color background, Color text);
   void set_frame_ticks(bool on);
-  void post(std::function<void()> fn);  // thread-safe
+  // Thread-safe; does nothing once the window is gone.
+  void post(std::function<void()> fn);
+  // A copyable poster that stays safe to call from any thread even after the window
+  // is destroyed (work posted then is dropped).
+  std::function<void(std::function<void()>)> poster() const;
   // Shows the window and runs the event loop until the window closes; returns the exit code.
   int run();
   void close();

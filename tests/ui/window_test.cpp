@@ -2,6 +2,7 @@
 // functions on the main thread and reports uncaptured events.
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <thread>
 
 #include "ui/ui.hpp"
@@ -46,4 +47,16 @@ TEST(Window, RunsPostedWorkOnTheMainThreadAndReportsEvents) {
   EXPECT_GE(views, 1);
   EXPECT_EQ(w.size().width, 640);
   EXPECT_NE(w.native_parent(), nullptr);
+}
+
+TEST(Window, PostingAfterTheWindowIsGoneDoesNothing) {
+  std::function<void(std::function<void()>)> post;
+  {
+    Window w(WindowSettings{});
+    post = w.poster();
+  }
+  bool ran = false;
+  std::thread([&] { post([&] { ran = true; }); }).join();
+  QCoreApplication::processEvents();
+  EXPECT_FALSE(ran);
 }
