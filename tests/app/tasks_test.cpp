@@ -202,3 +202,40 @@ TEST(Tasks, PanickingInformationJobShowsOneErrorRow) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(Tasks, CoversArriveAsDisplayImagesOrMarkFailures) {
+    const auto good = fgtest::temp_dir("good");
+    std::filesystem::copy_file(std::filesystem::path(FG_SOURCE_DIR) / "assets/logo.png", good / "01.png");
+    const auto bad = make_folder("bad");  // pages that are not images
+
+    fg::App app = apptest::fresh_app();
+    for (const auto& dir : {good, bad}) {
+        ui::Task import = fg::update(app, msg::FolderPicked{dir});
+        ui::Task follow = fg::update(app, apptest::run_one(import));
+        ASSERT_EQ(follow.tasks().size(), 2u);
+        fg::update(app, apptest::run_one(follow.tasks()[1]));
+    }
+    ASSERT_EQ(app.library.entries.size(), 2u);
+    const std::string good_id = app.library.entries[0].id, bad_id = app.library.entries[1].id;
+    ASSERT_TRUE(app.library.covers.contains(good_id));
+    const ui::ImageHandle& thumb = app.library.covers.at(good_id);
+    EXPECT_EQ(thumb.width(), 300u);
+    EXPECT_EQ(thumb.height(), 300u);
+    EXPECT_TRUE(app.library.accents.contains(good_id));
+    EXPECT_TRUE(app.library.failed_covers.contains(bad_id));
+    EXPECT_FALSE(fg::covers_pending(app.library));
+
+    // At the next start every entry gets its cover job again, all at once.
+    ui::Task covers = fg::update(app, msg::LibraryLoaded{app.library.entries});
+    ASSERT_EQ(covers.tasks().size(), 2u);
+    std::vector<fg::Message> answers = apptest::run(covers);
+    ASSERT_EQ(answers.size(), 2u);
+    for (const fg::Message& m : answers) {
+        const auto& c = std::get<msg::CoverLoaded>(m);
+        EXPECT_EQ(c.result.has_value(), c.id == good_id);
+    }
+}
+
+}  // namespace
