@@ -534,3 +534,34 @@ TEST(UpdateTransition, SameScreenKeepsEverything) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(UpdateDispatch, EachMessageGoesToItsHandler) {
+    using fg::Handler;
+    struct Case { fg::Message m; Handler h; };
+    const Case cases[] = {
+        {msg::PickFolder{}, Handler::Library},
+        {msg::OpenManga{}, Handler::Library},
+        {msg::OpenChapter{}, Handler::Reader},
+        {msg::CloseMangaDetails{}, Handler::Library},
+        {msg::CloseReader{}, Handler::Reader},
+        {msg::ReaderScrolled{}, Handler::Reader},
+        {msg::DetectTextOnPage{}, Handler::Recognition},
+        {msg::EndBubbleEdit{}, Handler::Recognition},
+        {msg::OpenOcrMenu{}, Handler::Library},
+        {msg::OpenBubbleMenu{}, Handler::Library},
+        {msg::HideBubble{}, Handler::Recognition},
+        {msg::OcrResultsLoaded{}, Handler::Recognition},
+        {msg::OcrResultsSaved{}, Handler::Library},
+        {msg::KeyboardEvent{}, Handler::Library},
+        {msg::ChapterHovered{}, Handler::Library},
+        {msg::PreviousChapter{}, Handler::Reader},
+        {msg::NextChapter{}, Handler::Reader},
+        {msg::PrefsLoaded{}, Handler::Library},
+        {msg::PrefsSaved{}, Handler::Library},
+    };
+    for (const Case& c : cases) EXPECT_EQ(fg::handler_of(c.m), c.h) << "message #" << c.m.index() + 1;
+}
+
+}  // namespace
