@@ -1,0 +1,5 @@
+fg_add_test(reader_nav_test
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/nav_test.cpp
+          ${CMAKE_SOURCE_DIR}/src/reader/reader_nav.cpp
+          ${CMAKE_SOURCE_DIR}/src/reader/page_sizes.cpp
+  LIBS fg_ui fg_support)
