@@ -70,6 +70,15 @@ void previous_page(ReaderState& reader) {
     reader.current_page = reader.current_page < step ? 0 : reader.current_page - step;
 }
 
+bool has_previous_chapter(const ReaderState& reader) {
+    return reader.chapter.has_value() && *reader.chapter > 0;
+}
+
+bool has_next_chapter(const ReaderState& reader) {
+    return reader.chapter.has_value() && reader.chapter_count.has_value() &&
+           *reader.chapter_count > *reader.chapter + 1;
+}
+
 ui::ScrollTo scroll_to_current_page(const ReaderState& reader) {
     std::uint64_t page = reader.current_page;
     float fraction = 0.0f;

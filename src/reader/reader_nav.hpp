@@ -33,6 +33,12 @@ std::uint64_t page_step(const ReaderState& reader);
 void next_page(ReaderState& reader);
 void previous_page(ReaderState& reader);
 
+// Whether there is a chapter before / after the open one (never for a manga
+// without chapters): bounds PreviousChapter, NextChapter and the strip's
+// chapter buttons.
+bool has_previous_chapter(const ReaderState& reader);
+bool has_next_chapter(const ReaderState& reader);
+
 // Scrolls "reader-scroll" vertically to the anchored page and fraction (or
 // the top of the current page); the horizontal offset is kept.
 ui::ScrollTo scroll_to_current_page(const ReaderState& reader);

@@ -77,6 +77,28 @@ TEST(ReaderNav, PageStepsStopAtBothEnds) {
     }
 }
 
+TEST(ReaderNav, ChapterNeighbours) {
+    struct Case {
+        const char* name;
+        std::optional<std::uint64_t> chapter, count;
+        bool previous, next;
+    };
+    const Case cases[] = {
+        {"first of three", 0, 3, false, true},
+        {"middle", 1, 3, true, true},
+        {"last", 2, 3, true, false},
+        {"only chapter", 0, 1, false, false},
+        {"no chapters", std::nullopt, std::nullopt, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fg::ReaderState r = fg::reader_state_new("m", "T", std::nullopt, fgtest::pages(2), 0,
+                                                 c.chapter, c.count, {});
+        EXPECT_EQ(fg::has_previous_chapter(r), c.previous);
+        EXPECT_EQ(fg::has_next_chapter(r), c.next);
+    }
+}
+
 TEST(ReaderNav, ZoomStepsMultiplyStepByStepWithinBounds) {
     fg::ReaderState r = fgtest::reader(1);
     const float up[] = {1.25f, 1.5625f, 1.953125f, 2.44140625f, 3.0517578125f, 3.814697265625f,
