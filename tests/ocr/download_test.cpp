@@ -54,9 +54,9 @@ TEST(OcrDownload, RefusedRequestsLeaveNoFiles) {
     };
     const Case cases[] = {
         {server.base("ok") + "/a/missing.onnx", true, "http status: 404"},
-        {server.base("insecure") + "/a/vocab.txt", true, "http"},  // a redirect to plain http
+        {server.base("insecure") + "/a/vocab.txt", true, "Protocol \"http\" not supported"},  // redirect to plain http
         {server.base("ok") + "/a/vocab.txt", false, "certificate"},  // not in the system's store
-        {"http://127.0.0.1:9/a/vocab.txt", true, "http"},
+        {"http://127.0.0.1:9/a/vocab.txt", true, "Protocol \"http\" not supported"},
     };
     for (const auto& c : cases) {
         auto dest = dir / "vocab.txt";
