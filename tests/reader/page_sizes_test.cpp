@@ -172,13 +172,13 @@ TEST(PageSizes, StripIsAsWideAsTheAreaOrItsWidestPage) {
     r.decoded[0] = fgtest::image(300, 400);
     r.decoded[2] = fgtest::image(500, 400);
     r.decoded[1] = fgtest::image(600, 400);
-    // Page 1 undecoded would count 1000 wide; decode all three narrower than the area.
+    // Every page narrower than the area: the strip is exactly the area's width.
     fg::StripLayout narrow = fg::vertical_scroll_layout(r, {800, 600});
     EXPECT_FLOAT_EQ(narrow.width, 800);
     ASSERT_EQ(narrow.pages.size(), 3u);
     EXPECT_EQ(narrow.pages[1], (ui::Size{600, 400}));
 
-    r.decoded.erase(1);  // undecoded: 1000 x 1400, wider than the area
+    r.decoded.erase(1);  // undecoded counts 1000 x 1400: wider than the area
     fg::StripLayout wide = fg::vertical_scroll_layout(r, {800, 600});
     EXPECT_FLOAT_EQ(wide.width, 1000);
     EXPECT_EQ(wide.pages[0], (ui::Size{300, 400}));
