@@ -78,33 +78,28 @@ PageImage resize_triangle(std::span<const std::uint8_t> rgba, std::uint32_t widt
     const Taps across = triangle_taps(width, new_width);
     const Taps down = triangle_taps(height, new_height);
 
-    // Horizontal pass into floats, then the vertical pass rounds to bytes.
-    std::vector<float> rows(std::size_t{new_width} * height * 4);
-    for (std::uint32_t y = 0; y < height; ++y) {
-        const std::uint8_t* src = rgba.data() + std::size_t{y} * width * 4;
-        float* dst = rows.data() + std::size_t{y} * new_width * 4;
-        for (std::uint32_t o = 0; o < new_width; ++o) {
-            const float* w = &across.weights[across.stride * o];
-            float acc[4] = {0, 0, 0, 0};
-            for (std::uint32_t k = 0; k < across.count[o]; ++k) {
-                const std::uint8_t* p = src + std::size_t{across.first[o] + k} * 4;
-                for (int c = 0; c < 4; ++c) acc[c] += w[k] * static_cast<float>(p[c]);
-            }
-            for (int c = 0; c < 4; ++c) dst[o * 4 + c] = acc[c];
-        }
-    }
+    // Each output row on its own: the vertical taps summed into one float row,
+    // then the horizontal taps, so memory stays at one source row.
     PageImage out{new_width, new_height, std::vector<std::uint8_t>(std::size_t{new_width} * new_height * 4)};
-    const std::size_t row_len = std::size_t{new_width} * 4;
-    std::vector<float> acc(row_len);
+    const std::size_t src_len = std::size_t{width} * 4;
+    std::vector<float> column_sums(src_len);
     for (std::uint32_t o = 0; o < new_height; ++o) {
-        std::fill(acc.begin(), acc.end(), 0.0f);
-        const float* w = &down.weights[down.stride * o];
+        std::fill(column_sums.begin(), column_sums.end(), 0.0f);
+        const float* wv = &down.weights[down.stride * o];
         for (std::uint32_t k = 0; k < down.count[o]; ++k) {
-            const float* src = rows.data() + std::size_t{down.first[o] + k} * row_len;
-            for (std::size_t i = 0; i < row_len; ++i) acc[i] += w[k] * src[i];
+            const std::uint8_t* src = rgba.data() + std::size_t{down.first[o] + k} * src_len;
+            for (std::size_t i = 0; i < src_len; ++i) column_sums[i] += wv[k] * static_cast<float>(src[i]);
         }
-        std::uint8_t* dst = out.rgba.data() + std::size_t{o} * row_len;
-        for (std::size_t i = 0; i < row_len; ++i) dst[i] = to_byte(acc[i]);
+        std::uint8_t* dst = out.rgba.data() + std::size_t{o} * new_width * 4;
+        for (std::uint32_t x = 0; x < new_width; ++x) {
+            const float* wh = &across.weights[across.stride * x];
+            float acc[4] = {0, 0, 0, 0};
+            for (std::uint32_t k = 0; k < across.count[x]; ++k) {
+                const float* p = &column_sums[std::size_t{across.first[x] + k} * 4];
+                for (int c = 0; c < 4; ++c) acc[c] += wh[k] * p[c];
+            }
+            for (int c = 0; c < 4; ++c) dst[x * 4 + c] = to_byte(acc[c]);
+        }
     }
     return out;
 }
