@@ -71,7 +71,9 @@ std::string source_kind_line(const Manga& manga) {
     return std::string("MANGA · ") + kind;
 }
 
-long percent(float fraction) { return std::lround(static_cast<double>(fraction) * 100.0); }
+// Multiplied in single precision: widening first turns an exact half such as
+// 57 of 200 pages (0.285f) into 28.4999... and rounds it down.
+long percent(float fraction) { return std::lround(fraction * 100.0f); }
 
 std::string manga_figures(const Manga& manga) {
     const std::size_t chapters = manga.chapters ? manga.chapters->size() : 0;

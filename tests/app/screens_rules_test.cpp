@@ -177,6 +177,10 @@ TEST(Details, ChapterRulesAndTexts) {
     EXPECT_TRUE(fg::chapter_complete(chapter(8, 7)));
     EXPECT_EQ(fg::chapter_fraction(chapter(0, 2)), 0.0f);
     EXPECT_EQ(fg::percent(0.125f), 13);  // half away from zero
+    // Exact halves whose fraction is not exact in binary still round up.
+    EXPECT_EQ(fg::percent(fg::chapter_fraction(chapter(200, 57))), 29);
+    EXPECT_EQ(fg::manga_figures(with_chapters({chapter(100, 50), chapter(100, 7)})),
+              "2 chapters · 200 pages · 29% read");
     EXPECT_EQ(fg::percent(0.0f), 0);
     EXPECT_EQ(fg::manga_figures(with_chapters({chapter(1, 0)})), "1 chapter · 1 page · 0% read");
     EXPECT_EQ(fg::manga_figures(with_chapters({chapter(10, 5), chapter(10, 0)})), "2 chapters · 20 pages · 25% read");
