@@ -244,7 +244,22 @@ std::optional<OcrResultsWrite> prepare_ocr_results_save(std::string_view manga_i
     try {
         auto path = ocr_results_path(manga_id, chapter);
         if (!path) return std::nullopt;
-        auto text = write_ocr_results(results);
+        // The reader may save before the chapter's stored results have reached
+        // it (leaving at once, a page recognised first): stored pages that the
+        // snapshot lacks are kept, so a save never drops them.
+        std::optional<OcrResults> stored = load_ocr_results(*path);
+        bool missing = false;
+        if (stored) {
+            for (const auto& entry : *stored) missing = missing || !results.contains(entry.first);
+        }
+        std::expected<std::string, std::string> text;
+        if (missing) {
+            OcrResults merged = results;
+            for (auto& [page, boxes] : *stored) merged.try_emplace(page, std::move(boxes));
+            text = write_ocr_results(merged);
+        } else {
+            text = write_ocr_results(results);
+        }
         if (!text) return std::nullopt;
         return OcrResultsWrite{std::move(*path), std::move(*text), order};
     } catch (...) {

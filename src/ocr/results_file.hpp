@@ -32,7 +32,10 @@ std::optional<OcrResults> load_ocr_results(const std::filesystem::path& path);
 // Body of the results load: the stored map, or an empty map on any failure.
 OcrResults load_ocr_results_for_task(std::string_view manga_id, std::optional<std::size_t> chapter);
 
-// A save in its two steps: the path and text, built in the task...
+// A save in its two steps: the path and text, built in the task, where the
+// text also holds every page of the stored file that `results` lacks (no
+// operation removes a page, so a page missing from the snapshot was only
+// not read yet)...
 struct OcrResultsWrite {
     std::filesystem::path path;
     std::string text;

@@ -304,6 +304,19 @@ TEST(OcrResultsTasks, TheMostRecentlyRequestedSaveStays) {
     EXPECT_EQ(fg::load_ocr_results_for_task(kId, std::nullopt), (OcrResults{{1, {full_box()}}}));
 }
 
+TEST(OcrResultsTasks, ASaveKeepsStoredPagesTheSnapshotLacks) {
+    // A reader left before the chapter's file was read saves fewer pages than
+    // the file holds: those pages stay; pages in the snapshot replace theirs.
+    OcrBox old_text = plain_box();
+    old_text.text = "old";
+    fg::save_ocr_results_for_task(kId, 0, {{0, {plain_box()}}, {2, {old_text}}}, fg::next_save_order());
+    fg::save_ocr_results_for_task(kId, 0, {}, fg::next_save_order());
+    EXPECT_EQ(fg::load_ocr_results_for_task(kId, 0), (OcrResults{{0, {plain_box()}}, {2, {old_text}}}));
+    fg::save_ocr_results_for_task(kId, 0, {{2, {}}, {3, {full_box()}}}, fg::next_save_order());
+    EXPECT_EQ(fg::load_ocr_results_for_task(kId, 0),
+              (OcrResults{{0, {plain_box()}}, {2, {}}, {3, {full_box()}}}));
+}
+
 TEST(OcrResultsTasks, NoProgramFolderIsSilent) {
     fs::path blocker = fgtest::home() / "a-file";
     write_text(blocker, "x");
