@@ -146,8 +146,8 @@ std::size_t visible_count(std::string_view text) {
 std::optional<FittedText> try_size(const std::vector<BubbleToken>& tokens, std::span<const BubbleBand> bands,
                                    float width, float height, float size) {
     float lh = size * kBubbleLineHeight;
-    double m = std::floor(double(height) / lh);
-    std::size_t count = m > 0 ? std::size_t(std::min<double>(m, kMaxLineCount)) : 0;
+    float m = std::floor(height / lh);
+    std::size_t count = m > 0 ? std::size_t(std::min(m, float(kMaxLineCount))) : 0;
     for (std::size_t k = 1; k <= count; ++k)
         if (auto lines = layout_bubble_text(tokens, bands, k, width, height, size, lh))
             return FittedText{std::move(*lines), size};

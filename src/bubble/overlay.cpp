@@ -106,6 +106,7 @@ ui::Element bubble_layer(const OcrBox& box, std::size_t index, std::uint64_t pag
     o.rect = {page_rect.x * scale, page_rect.y * scale, page_rect.width * scale, page_rect.height * scale};
     o.background = bubble_background(box);
     o.text_color = bubble_text_color(box, o.background);
+    const ui::Color text_color = o.text_color;
     const float w = o.rect.width, h = o.rect.height;
     FittedText fitted = fit_bubble_text(box.text, box.w, box.h, scale, w, h, bands);
     o.font_size = fitted.font_size;
@@ -119,7 +120,7 @@ ui::Element bubble_layer(const OcrBox& box, std::size_t index, std::uint64_t pag
     if (editing && messages.inline_editor) {
         BubbleEditorFrame frame{overlay.editor, ui::sanitize_extent(w * (c.right - c.left)),
                                 ui::sanitize_extent(h * (c.f_hi - c.f_lo)), std::max(fitted.font_size, 10.0f),
-                                bubble_text_color(box, bubble_background(box))};
+                                text_color};
         ui::Element editor = ui::container(messages.inline_editor(frame))
                                  .padding(ui::Padding(ui::sanitize_extent(h * c.f_lo), 0, 0,
                                                       ui::sanitize_extent(w * c.left)));

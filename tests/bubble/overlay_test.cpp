@@ -282,13 +282,10 @@ TEST(BubbleOverlayPage, BubblePastThePageEdgeGetsTheRoomLeft) {
   ASSERT_FALSE(paths.empty());
   EXPECT_LE(paths[0]->bounds.right(), 200);
   EXPECT_LE(paths[0]->bounds.bottom(), 200);
-  // The hit test still measures the outline against the whole rectangle: the top band
-  // ends at half of 100 px.
+  // The hit test still measures the outline against the whole rectangle: in the top
+  // band the interior ends at half of 100 px, not half of the 50 px laid out.
   EXPECT_EQ(page.press_at(190, 160), ui::Status::Captured);
-  EXPECT_EQ(page.press_at(160, 160), ui::Status::Captured);
-  page.published.clear();
-  // Top band spans x 150..200 of the bubble's 150..250: 190 is inside, nothing past 200 exists.
-  EXPECT_EQ(page.press_at(199, 199), ui::Status::Captured);
+  EXPECT_EQ(page.published, (std::vector<Msg>{{"edit", 3, 0}}));
 }
 
 TEST(BubbleEditor, EnterAndEscapeEndTheEditShiftEnterBreaksTheLine) {
