@@ -32,7 +32,7 @@ ui::Element bubble_editor(const BubbleEditorFrame& frame, std::function<ui::Mess
                           ui::Message end_edit) {
     if (!frame.editor) return ui::none();
     return ui::text_editor(frame.editor->content)
-        .id(kBubbleEditorId)
+        .id(kBubbleEditorWidgetId)
         .size(std::max(frame.font_size, 10.0f))
         .line_height(1.3f)
         .padding(2)

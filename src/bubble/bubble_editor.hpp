@@ -10,7 +10,7 @@
 
 namespace fg {
 
-inline constexpr const char* kBubbleEditorId = "ocr-editor";
+inline constexpr const char* kBubbleEditorWidgetId = "ocr-editor";
 
 ui::TextEditorStyleFn bubble_editor_style(ui::Color text_color);
 
