@@ -28,7 +28,7 @@ struct BubbleEditorFrame {
     const BoxEditor* editor = nullptr;
     float width = 0;      // over the bubble's widest rows
     float height = 0;
-    float font_size = 0;  // the bubble's fitted size (the editor uses at least 10)
+    float font_size = 0;  // the editor's text size: the fitted size, at least 10
     ui::Color text_color;
 };
 
