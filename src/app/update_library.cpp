@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <string>
 
+#include "app/shortcuts.hpp"
 #include "app/tasks.hpp"
 #include "app/update.hpp"
 #include "library/classify.hpp"
@@ -52,7 +53,7 @@ Task information_task(const App& app, const InfoTarget& target) {
 }
 
 // Shortcuts exist only in the reader, which maps its own keys.
-Task keyboard_shortcut(App&, const ui::KeyPressed&) { return Task::none(); }
+Task keyboard_shortcut(App& app, const ui::KeyPressed& press) { return map_key_to_message(app, press); }
 
 struct LibraryHandler {
     App& app;
