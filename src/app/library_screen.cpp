@@ -135,8 +135,11 @@ Element header(const LibraryState& library, bool scanning) {
     Element titles = ui::column({brand_row(),
                                  ui::text("Library").size(30).weight(Weight::Bold).color(hex("#EDEDED")),
                                  std::move(status)})
-                         .spacing(4);
-    return ui::container(ui::row({std::move(titles), ui::horizontal_space(), import_buttons()})
+                         .spacing(4)
+                         .width(Fill);
+    // The titles take the room the buttons leave, so that a long notice in a
+    // narrow window wraps instead of squeezing the buttons.
+    return ui::container(ui::row({std::move(titles), import_buttons()})
                              .spacing(24)
                              .width(Fill)
                              .align_y(Alignment::End))

@@ -32,6 +32,17 @@ TEST(LibraryPresses, HeaderButtonsAndBrandRow) {
     EXPECT_TRUE(of_kind<msg::OpenLibraryMenu>(host.click({60, 60}, MouseButton::Right)).empty());
 }
 
+TEST(LibraryPresses, LongNoticeInTheSmallestWindowLeavesTheButtonsWhole) {
+    ViewHost host({760, 520});
+    add_entries(host.app, 3);
+    host.app.library.notice = std::string(79, 'x') + " and more";  // shown as its first 80 characters and "…"
+    // Both buttons keep their one-line height on the header's bottom line, right-aligned.
+    EXPECT_EQ(of_kind<msg::PickFolder>(host.click({520, 99})).size(), 1u);
+    EXPECT_EQ(of_kind<msg::PickFile>(host.click({640, 99})).size(), 1u);
+    EXPECT_EQ(of_kind<msg::PickFile>(host.click({720, 99})).size(), 1u);
+    EXPECT_TRUE(of_kind<msg::PickFile>(host.click({720, 30})).empty());
+}
+
 TEST(LibraryPresses, EmptyStateButtons) {
     ViewHost host;
     EXPECT_EQ(of_kind<msg::PickFolder>(host.click({587, 486})).size(), 1u);
