@@ -172,6 +172,12 @@ TEST(Screens, SmallestWindow) {
     host.app.library.entries.push_back(m);
     host.app.selected_manga = m.id;
     host.shot("details-760");
+    host.app.library.entries.back().title =
+        "A Title Long Enough That It Cannot Stand On One Line Beside The Cover Even At Full Width";
+    host.shot("details-760-long-title");
+    host.app.selected_manga.reset();
+    host.app.library.notice = "Failed to save chapter: No such file or directory (os error 2) while writing to /home/reader/manga";
+    host.shot("library-760-notice");
 }
 
 }  // namespace
