@@ -42,6 +42,10 @@ ui::Task chapter_info_task(std::string manga_title, Chapter chapter);
 // The rows, or when the job failed the dialog "Information" with one row "Error".
 ui::Message information_answer(ui::Joined<InfoRows> rows);
 
+// The save dialogs, then the writing; a dismissed dialog answers "cancelled".
+ui::Task save_image_task(PageEntry page);
+ui::Task save_chapter_task(std::string manga_title, Chapter chapter);
+
 ui::Task list_manga_pages_task(std::string id, MangaSource source);
 
 ui::Task load_ocr_results_task(std::string id, std::optional<std::uint64_t> chapter);

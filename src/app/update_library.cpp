@@ -148,13 +148,16 @@ struct LibraryHandler {
         app.context_menu.reset();
         return Task::none();
     }
-    Task operator()(msg::SaveImage&) {
+    Task operator()(msg::SaveImage& m) {
         app.context_menu.reset();
-        return Task::none();
+        if (!app.reader || m.page >= app.reader->pages.size()) return Task::none();
+        return save_image_task(app.reader->pages[m.page]);
     }
-    Task operator()(msg::SaveChapter&) {
+    Task operator()(msg::SaveChapter& m) {
         app.context_menu.reset();
-        return Task::none();
+        const Manga* manga = find_manga(app.library, m.id);
+        if (!manga || !manga->chapters || m.chapter >= manga->chapters->size()) return Task::none();
+        return save_chapter_task(manga->title, (*manga->chapters)[m.chapter]);
     }
     Task operator()(msg::ImageSaved& m) {
         if (m.result) {
