@@ -1,6 +1,7 @@
 #include "app/subscription.hpp"
 
 #include "app/ui_message.hpp"
+#include "reader/page_window.hpp"
 
 namespace fg {
 namespace {
@@ -40,7 +41,8 @@ bool needs_frames(const App& app) {
         lib.chapter_hover.any_running(now))
         return true;
     if (!app.reader && covers_pending(lib)) return true;
-    if (app.reader && app.reader->page_fades.any_running(now)) return true;
+    if (app.reader && (app.reader->page_fades.any_running(now) || reader_pages_loading(*app.reader)))
+        return true;
     if (app.info && !app.info->rows) return true;
     return false;
 }

@@ -68,6 +68,13 @@ TEST(Frames, Conditions) {
          [](App& a) { a.library.cover_fades.start_animation_by_name("a", a.now); }, true},
         {"page fading in",
          [](App& a) { a.reader.emplace(); a.reader->page_fades.start_animation_by_id(0, a.now); }, true},
+        {"reader page still undecoded",
+         [](App& a) { a.reader.emplace(); a.reader->page_count = 1;
+                      a.reader->pages = {{fg::FileLocation{"/p/0"}, 0}}; }, true},
+        {"reader page decoded",
+         [](App& a) { a.reader.emplace(); a.reader->page_count = 1;
+                      a.reader->pages = {{fg::FileLocation{"/p/0"}, 0}};
+                      a.reader->decoded[0] = ui::ImageHandle::from_rgba(1, 1, {0, 0, 0, 255}); }, false},
     };
     for (const Case& c : cases) {
         App app = with_covers_loaded();
