@@ -100,7 +100,7 @@ TEST(RecognitionUpdate, DetectAndToggleFillTheQueueAndStartOnePage) {
     EXPECT_FALSE(app.context_menu.has_value());
     EXPECT_EQ(queue(app), (std::vector<std::uint64_t>{2, 0, 1}));
 
-    // The failed answer ends it all; overlay off then on again refills.
+    // The failed answer empties the queue.
     fg::update(app, first.all.front());
     EXPECT_TRUE(app.reader->ocr_queue.empty());
     EXPECT_EQ(app.library.notice.value_or("").rfind("OCR failed: ", 0), 0u);
