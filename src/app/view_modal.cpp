@@ -119,6 +119,7 @@ Element ocr_json_editor_panel(const JsonEditor& editor, float n) {
                         .height(Fill)
                         .padding(10)
                         .style(json_editor_style)
+                        .key_binding(json_editor_key_closure)
                         .on_action(ocr_json_editor_action_message);
     Element error = editor.error ? Element(ui::text(*editor.error).size(12).color(hex("#F87171", n))) : ui::none();
     Element buttons = ui::row({ui::horizontal_space(),

@@ -301,3 +301,35 @@ TEST(Layers, ScreenSeesThePointerThroughIdleLayers) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(JsonEditorPanel, PressesAndEditorKeys) {
+    ViewHost host;
+    host.app.reader.emplace();
+    host.app.now = fg::Instant{} + std::chrono::seconds(5);
+    host.app.modal_fade.go(true, host.app.now - std::chrono::seconds(1));
+    fg::JsonEditor editor;
+    editor.content = ui::TextEditorContent("{}");
+    host.app.reader->json_editor = std::move(editor);
+
+    EXPECT_EQ(of_kind<msg::CancelOcrJsonEditor>(host.click({1140, 749})).size(), 1u);
+    EXPECT_EQ(of_kind<msg::ApplyOcrJsonEditor>(host.click({1212, 749})).size(), 1u);
+    // Beside the panel a press focuses the editor rather than closing it.
+    EXPECT_EQ(of_kind<msg::FocusOcrJsonEditor>(host.click({400, 400})).size(), 1u);
+
+    host.click({1000, 400});  // focuses the editor
+    auto key = [&](ui::Key k, ui::Modifiers mods, std::string text = {}) {
+        return host.send(ui::KeyPressed{std::move(k), mods, std::move(text)});
+    };
+    const ui::Key enter = ui::Key::named_key(ui::NamedKey::Enter);
+    EXPECT_EQ(of_kind<msg::ApplyOcrJsonEditor>(key(enter, {.control = true})).size(), 1u);
+    EXPECT_EQ(of_kind<msg::ApplyOcrJsonEditor>(key(enter, {.logo = true})).size(), 1u);
+    EXPECT_EQ(of_kind<msg::CancelOcrJsonEditor>(key(ui::Key::named_key(ui::NamedKey::Escape), {})).size(), 1u);
+    // A plain Enter is an edit of the text, not an apply.
+    const auto plain = key(enter, {}, "\n");
+    EXPECT_TRUE(of_kind<msg::ApplyOcrJsonEditor>(plain).empty());
+    EXPECT_EQ(of_kind<msg::OcrJsonEditorAction>(plain).size(), 1u);
+}
+
+}  // namespace
