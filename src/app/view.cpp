@@ -7,6 +7,7 @@
 #include "app/context_menu_view.hpp"
 #include "app/details_screen.hpp"
 #include "app/library_screen.hpp"
+#include "app/reader_screen.hpp"
 #include "app/styles.hpp"
 #include "app/ui_message.hpp"
 #include "app/view_modal.hpp"
@@ -27,18 +28,9 @@ bool menu_drawn(const App& app) {
            std::holds_alternative<ContextMenu::Bubble>(kind);
 }
 
-// The reader screen is built elsewhere; until then an open reader shows its
-// black backdrop so that the overlays above it still work.
-ui::Element reader_screen(const App&) {
-    return ui::container(ui::space(ui::Fill, ui::Fill))
-        .width(ui::Fill)
-        .height(ui::Fill)
-        .style(reader_backdrop_style());
-}
-
 ui::Element screen(const App& app, float pulse) {
     const float width = app.window_size.width;
-    if (app.reader) return reader_screen(app);
+    if (app.reader) return reader_view(*app.reader, app.now, pulse);
     if (app.selected_manga) {
         if (const Manga* m = find_manga(app.library, *app.selected_manga))
             return manga_details_view(*m, app.library, app.now, width, pulse);
