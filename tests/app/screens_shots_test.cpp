@@ -98,6 +98,12 @@ TEST(Screens, Details) {
     host.app.library.accents.emplace(m.id, fg::Rgb{200, 120, 80});
     host.app.selected_manga = m.id;
     host.shot("details");
+    // The current row and a plain row, both hovered.
+    host.app.now = fg::Instant{} + std::chrono::seconds(10);
+    host.app.library.chapter_hover.animate(2, true, host.app.now - std::chrono::seconds(1));
+    host.app.library.chapter_hover.animate(5, true, host.app.now - std::chrono::seconds(1));
+    host.shot("details-hovered-rows");
+    host.app.library.chapter_hover.animations.clear();
     host.refresh();
     host.send(ui::CursorMoved{{640, 600}});
     host.send(ui::WheelScrolled{ui::WheelScrolled::Unit::Pixels, 0, 240});
