@@ -143,6 +143,10 @@ TEST(Screens, InformationDialog) {
     host.shot("info-loading");
     host.app.info->rows = fg::InfoRows{"Yotsuba&!", {{"Path", "/lib/Yotsuba&!"}, {"File size", "12.4 MB"}}};
     host.shot("info-rows");
+    host.app.info->rows->rows.push_back(
+        {"Path", "/home/reader/Documents/manga/a-folder-name-without-any-spaces-that-runs-past-the-card/"
+                 "volume-01/chapter-0001"});
+    host.shot("info-long-path");
 }
 
 }  // namespace
