@@ -104,6 +104,9 @@ struct ReaderHandler {
             results = save_ocr_results(reader());
             ReaderState closed = std::move(*app.reader);
             app.reader.reset();
+            // A page, bubble or recognition menu left open (Escape leaves
+            // it) would otherwise show over the library.
+            app.context_menu.reset();
             if (closed.chapter) {
                 record_reading_progress(app.library, closed.manga_id, *closed.chapter,
                                         closed.current_page);

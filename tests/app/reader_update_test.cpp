@@ -230,8 +230,10 @@ TEST(ReaderClose, ChapterReaderReturnsToDetailsAndWritesProgress) {
 
 TEST(ReaderClose, FlatReaderRecordsTheMangaPageAndReturnsToTheLibrary) {
     App app = with_reader(6, fg::ReadingMode::SinglePage, 4);
+    app.context_menu = fg::ContextMenu{fg::ContextMenu::Page{2, 0}};
     ui::Task task = fg::update(app, msg::CloseReader{});
     EXPECT_FALSE(app.reader);
+    EXPECT_FALSE(app.context_menu);  // the page's menu does not follow to the library
     EXPECT_FALSE(app.selected_manga);
     EXPECT_EQ(app.library.entries[0].last_read_page, 4u);
     EXPECT_EQ(task.tasks().size(), 2u);
