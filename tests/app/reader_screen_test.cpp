@@ -160,8 +160,18 @@ TEST_F(ReaderShots, SinglePageCentredWithBubbles) {
     // The back button and the page area publish their messages.
     auto clicked = host.click({32, 28});
     EXPECT_EQ(fgtest::of_kind<msg::CloseReader>(clicked).size(), 1u);
+    // Open hand over the page, closed hand while dragging.
+    host.move({640, 420});
+    EXPECT_EQ(host.ui().mouse_interaction(), ui::Interaction::Grab);
+    host.app.reader->drag = fg::DragState{fg::DragState::Dragging{{640, 420}}};
+    host.move({641, 421});
+    EXPECT_EQ(host.ui().mouse_interaction(), ui::Interaction::Grabbing);
+    host.app.reader->drag = fg::DragState{};
+
     auto pressed = host.click({640, 420});
     EXPECT_FALSE(fgtest::of_kind<msg::PagePressed>(pressed).empty());
+    EXPECT_TRUE(fgtest::of_kind<msg::ReaderScrolled>(host.send(ui::WheelScrolled{ui::WheelScrolled::Unit::Lines, 0, 2}))
+                    .empty());
 }
 
 TEST_F(ReaderShots, DoublePageRightToLeftAndPlaceholder) {
@@ -194,6 +204,13 @@ TEST_F(ReaderShots, VerticalStripWithChapterButtons) {
     // The strip starts with "Previous chapter".
     auto clicked = host.click({640, 84});
     EXPECT_EQ(fgtest::of_kind<msg::PreviousChapter>(clicked).size(), 1u);
+
+    // Only the strip reports its viewport; a wheel turn scrolls it.
+    host.move({640, 400});
+    auto scrolled = host.send(ui::WheelScrolled{ui::WheelScrolled::Unit::Lines, 0, 2});
+    auto reports = fgtest::of_kind<msg::ReaderScrolled>(scrolled);
+    ASSERT_FALSE(reports.empty());
+    EXPECT_GT(reports.back().viewport.absolute.y, 0.0f);
 
     host.app.reader->toolbar_visible = false;
     host.shot("reader-vertical-no-toolbar");
