@@ -9,6 +9,7 @@
 #include "app/widgets_common.hpp"
 #include "app/ui_message.hpp"
 #include "app/view_callbacks.hpp"
+#include "support/utf8.hpp"
 #include "ui/layout.hpp"
 #include "ui/text_editor.hpp"
 #include "ui/widgets.hpp"
@@ -56,7 +57,7 @@ std::string upper(const std::string& s) {
         if (c == U'ß') { out += "SS"; continue; }
         const char32_t u = utf8 ? static_cast<char32_t>(towupper_l(static_cast<wint_t>(c), utf8))
                                 : (c < 0x80 ? static_cast<char32_t>(std::toupper(static_cast<int>(c))) : c);
-        append_utf8(out, u);
+        utf8_append(out, u);
     }
     return out;
 }

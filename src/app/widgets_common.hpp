@@ -19,9 +19,6 @@ namespace fg {
 // malformed sequence counts as one byte standing for U+FFFD.
 char32_t utf8_decode_at(std::string_view s, std::size_t i, std::size_t& len);
 
-// Appends the UTF-8 form of a code point.
-void append_utf8(std::string& out, char32_t c);
-
 // Display columns of one code point: 2 for wide East Asian characters, else 1.
 int display_columns(char32_t c);
 

@@ -3,26 +3,10 @@
 #include <atomic>
 #include <optional>
 
+#include "support/utf8.hpp"
+
 namespace ui {
 namespace {
-
-void append_utf8(std::string& out, char32_t c) {
-  if (c < 0x80) {
-    out += static_cast<char>(c);
-  } else if (c < 0x800) {
-    out += static_cast<char>(0xC0 | (c >> 6));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else if (c < 0x10000) {
-    out += static_cast<char>(0xE0 | (c >> 12));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | (c >> 18));
-    out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  }
-}
 
 // Decodes one code point at text[i], advancing i; invalid sequences give
 // U+FFFD and advance by one byte.
@@ -76,7 +60,7 @@ std::string quoted_text(std::string_view text) {
       default: break;
     }
     if (!is_control(c)) {
-      append_utf8(out, c);
+      fg::utf8_append(out, c);
       continue;
     }
     out += "\\u{";
