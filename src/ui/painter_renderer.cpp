@@ -27,6 +27,18 @@ Radius clamp_radius(const Radius& r, float w, float h) {
   return {c(r.top_left), c(r.top_right), c(r.bottom_right), c(r.bottom_left)};
 }
 
+void append_path(QPainterPath& out, const Path& path) {
+  for (const auto& c : path.commands()) {
+    switch (c.verb) {
+      case Path::Verb::Move: out.moveTo(c.p0.x, c.p0.y); break;
+      case Path::Verb::Line: out.lineTo(c.p0.x, c.p0.y); break;
+      case Path::Verb::Quad: out.quadTo(c.p0.x, c.p0.y, c.p1.x, c.p1.y); break;
+      case Path::Verb::Cubic: out.cubicTo(c.p0.x, c.p0.y, c.p1.x, c.p1.y, c.p2.x, c.p2.y); break;
+      case Path::Verb::Close: out.closeSubpath(); break;
+    }
+  }
+}
+
 QPainterPath rounded_path(const Rect& b, const Radius& rad) {
   QPainterPath p;
   Radius r = clamp_radius(rad, b.width, b.height);
@@ -40,15 +52,7 @@ QPainterPath rounded_path(const Rect& b, const Radius& rad) {
   }
   Path ours;
   ours.rounded_rect(b, r);
-  for (const auto& c : ours.commands()) {
-    switch (c.verb) {
-      case Path::Verb::Move: p.moveTo(c.p0.x, c.p0.y); break;
-      case Path::Verb::Line: p.lineTo(c.p0.x, c.p0.y); break;
-      case Path::Verb::Quad: p.quadTo(c.p0.x, c.p0.y, c.p1.x, c.p1.y); break;
-      case Path::Verb::Cubic: p.cubicTo(c.p0.x, c.p0.y, c.p1.x, c.p1.y, c.p2.x, c.p2.y); break;
-      case Path::Verb::Close: p.closeSubpath(); break;
-    }
-  }
+  append_path(p, ours);
   return p;
 }
 
@@ -422,15 +426,7 @@ class PainterRenderer : public Renderer {
 
   void path(const Path& path, std::optional<Color> fill, std::optional<Stroke> stroke) override {
     QPainterPath qp;
-    for (const auto& c : path.commands()) {
-      switch (c.verb) {
-        case Path::Verb::Move: qp.moveTo(c.p0.x, c.p0.y); break;
-        case Path::Verb::Line: qp.lineTo(c.p0.x, c.p0.y); break;
-        case Path::Verb::Quad: qp.quadTo(c.p0.x, c.p0.y, c.p1.x, c.p1.y); break;
-        case Path::Verb::Cubic: qp.cubicTo(c.p0.x, c.p0.y, c.p1.x, c.p1.y, c.p2.x, c.p2.y); break;
-        case Path::Verb::Close: qp.closeSubpath(); break;
-      }
-    }
+    append_path(qp, path);
     if (fill) p_.fillPath(qp, qcolor(*fill));
     if (stroke && stroke->width > 0) {
       QPen pen(qcolor(stroke->color));
