@@ -3,16 +3,14 @@
 // readdir walk, all in one run.
 
 #include <benchmark/benchmark.h>
-#include <dirent.h>
-#include <sys/stat.h>
 #include <zip.h>
 
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <string>
 
+#include "folder_tree.hpp"
 #include "manga/page_list.hpp"
 
 namespace {
@@ -49,11 +47,7 @@ const fs::path& cbz_500() {
 const fs::path& folder_tree() {
     static const fs::path root = [] {
         fs::path dir = temp_root() / "tree";
-        for (int c = 1; c <= 100; ++c) {
-            fs::path chapter = dir / ("Ch " + std::to_string(c));
-            fs::create_directories(chapter);
-            for (int p = 1; p <= 100; ++p) std::ofstream(chapter / (std::to_string(p) + ".jpg")) << 'x';
-        }
+        fgbench::write_folder_tree(dir);
         return dir;
     }();
     return root;
@@ -81,26 +75,10 @@ void BM_ListCbz500(benchmark::State& state) {
     }
 }
 
-std::size_t bare_walk(const std::string& dir) {
-    std::size_t files = 0;
-    DIR* d = opendir(dir.c_str());
-    if (!d) return 0;
-    while (dirent* e = readdir(d)) {
-        if (e->d_name[0] == '.' && (e->d_name[1] == 0 || (e->d_name[1] == '.' && e->d_name[2] == 0))) continue;
-        const std::string path = dir + "/" + e->d_name;
-        struct stat st {};
-        if (stat(path.c_str(), &st) != 0) continue;
-        if (S_ISDIR(st.st_mode)) files += bare_walk(path);
-        else if (S_ISREG(st.st_mode)) ++files;
-    }
-    closedir(d);
-    return files;
-}
-
 void BM_BareReaddirWalk(benchmark::State& state) {
     const std::string root = folder_tree().string();
-    bare_walk(root);
-    for (auto _ : state) benchmark::DoNotOptimize(bare_walk(root));
+    fgbench::bare_walk(root);
+    for (auto _ : state) benchmark::DoNotOptimize(fgbench::bare_walk(root));
 }
 
 void BM_ListFolder100x100(benchmark::State& state) {
