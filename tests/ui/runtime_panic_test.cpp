@@ -28,6 +28,7 @@ TEST(PanicText, QuotesWithEscapes) {
       {"'single' stays", R"("'single' stays")"},
       {"日本語 ok", R"("日本語 ok")"},
       {"bad\xff", "\"bad\xef\xbf\xbd\""},
+      {"\xf8\x80\x80", "\"\xef\xbf\xbd\xef\xbf\xbd\xef\xbf\xbd\""},
   };
   for (const Case& c : cases) EXPECT_EQ(ui::quoted_text(c.text), c.quoted) << c.quoted;
 }
