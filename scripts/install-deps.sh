@@ -7,7 +7,7 @@ cd "$(dirname "$0")/.."
 
 packages=(
   build-essential cmake ninja-build pkg-config git
-  qt6-base-dev qt6-svg-dev libqt6svg6-dev libgl-dev
+  qt6-base-dev qt6-svg-dev libgl-dev
   libarchive-dev libzip-dev zipcmp zipmerge ziptool
   libturbojpeg0-dev libspng-dev libpng-dev libwebp-dev libavif-dev libdav1d-dev
   libtiff-dev libopenexr-dev libcurl4-openssl-dev nlohmann-json3-dev libstb-dev
