@@ -73,6 +73,13 @@ struct Node {
     return *this;
   }
   Size size() const { return bounds.size(); }
+  // A node exactly the size of its one child, for widgets that only wrap content.
+  static Node wrapping(Node child) {
+    const Size s = child.size();
+    std::vector<Node> kids;
+    kids.push_back(std::move(child));
+    return Node(s, std::move(kids));
+  }
 };
 
 // A node seen in window coordinates.

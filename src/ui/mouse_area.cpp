@@ -12,11 +12,7 @@ struct MouseAreaState {
 std::any MouseArea::make_state() const { return MouseAreaState{}; }
 
 Node MouseArea::layout(Tree& tree, LayoutContext& ctx, const Limits& limits) const {
-  Node child = content_->layout(tree.children[0], ctx, limits);
-  Size s = child.size();
-  std::vector<Node> kids;
-  kids.push_back(std::move(child));
-  return Node(s, std::move(kids));
+  return Node::wrapping(content_->layout(tree.children[0], ctx, limits));
 }
 
 void MouseArea::draw(const Tree& tree, Renderer& r, const Inherited& inh, Layout layout, const Cursor& cursor,
